@@ -1,0 +1,20 @@
+// The menu bar's tree: labels, order, command codes and enabled state.
+#pragma once
+#include <cstdint>
+#include "platform/mplus.h"
+
+using CommandCode = int16_t;
+
+extern MenuHeader menu_header;
+extern MenuEntry menu_tree[];  // the top list
+
+// The entry at a path of labels from the top ("Entities", "Scale"), or nullptr.
+MenuEntry* find_menu_entry(const char* const* labels, int count);
+void set_menu_disabled(MenuEntry* entry, bool disabled);
+// Every entry enabled except Entities > Scale, as at start-up.
+void reset_menu_flags();
+
+// Polls the menu bar until an entry is chosen; returns its code (never 0).
+CommandCode wait_for_menu_command();
+// "Are you sure you want to quit?": 0 Okay, 1 Cancel.
+int16_t confirm_quit();

@@ -1,0 +1,35 @@
+// The prompt line and the keyboard helpers every command uses.
+#pragma once
+#include <cstdint>
+
+constexpr int16_t FIELD_ENTER = 0;
+constexpr int16_t FIELD_ESCAPE = 1;
+constexpr int16_t FIELD_UP = 2;
+constexpr int16_t FIELD_RIGHT = 3;
+constexpr int16_t FIELD_DOWN = 4;
+constexpr int16_t FIELD_LEFT = 5;
+
+// Reads one key without echo, blocking: returns its character code, or 0 for
+// an extended key, whose scan code the next call returns.
+int read_key();
+// The last BIOS key code read_key took from the input (for callers that need
+// to tell extended keys apart).
+uint16_t last_key_code();
+
+void read_text_field(int16_t* status, char* destination, int16_t max_length);
+int16_t ask_yes_no();
+void strip_line_end(char* text);
+void wait_for_space();
+
+// Writes text at column 1 of the prompt line in colour 2 (the prompt convention).
+void write_prompt(const char* text);
+// Writes count blanks at column 1 of the prompt line.
+void blank_prompt(int count);
+// Writes count blanks at the current text position.
+void write_blanks(int count);
+// Writes text at (row, col) of the current text window.
+void write_at(int row, int col, const char* text);
+// Converts a read field to a number the way the commands do: the leading
+// number of the text, 0 when there is none.
+float field_to_real(const char* text);
+int field_to_int(const char* text);

@@ -1,0 +1,4 @@
+// Nconnections > Make Connection: the connection editor.
+#pragma once
+
+void edit_connections();

@@ -1,0 +1,16 @@
+// The Y/N/B/Escape stepping dialogue over existing entities, its highlights
+// and the three delete commands.
+#pragma once
+#include <cstdint>
+#include "platform/mplus.h"
+#include "store/store.h"
+
+void delete_lines(WindowHandle window, int16_t* count);
+void delete_texts(WindowHandle window, int16_t slot, int16_t* count);
+void delete_arcs(WindowHandle window, int16_t* count);
+
+LineEntity* pick_line_entity(WindowHandle window, int16_t* cancel);
+ArcEntity* pick_arc_entity(WindowHandle window, int16_t* cancel);
+
+void draw_dashed_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
+                           int16_t tag, int16_t colour);

@@ -1,0 +1,14 @@
+// File > Print Drawing: the plot file and the hand-over to the print program.
+#pragma once
+#include <cstdint>
+#include <string>
+
+constexpr int16_t PRINT_TOTAL = 1;
+constexpr int16_t PRINT_WINDOW = 2;
+
+void print_drawing(char* current_file_name, int16_t mode);
+
+// The plot scale for a printed window.
+float plot_scale(float xmin, float ymin, float xmax, float ymax);
+// The plot file's bytes for the drawing and the mode.
+std::string format_plot_file(int16_t mode);

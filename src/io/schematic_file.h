@@ -1,0 +1,16 @@
+// The schematic file: File > Save Diagram and Load Diagram, and the load at
+// start-up.
+#pragma once
+#include <cstddef>
+#include <string>
+
+void save_schematic(char* file_name);  // asks for a name when it is empty
+void load_schematic(char* file_name);  // asks for a name when it is empty
+long free_clusters_on_drive(const char* path);
+
+// The file's bytes for the drawing in the store.
+std::string format_schematic();
+// Reads a schematic into the store (appending, as the load does) and sets
+// the view and snap from it. Returns false when the file could not be read
+// completely; what was read stays consistent.
+bool parse_schematic(const char* data, size_t size);

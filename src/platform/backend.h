@@ -1,0 +1,34 @@
+// Where input comes from and where the framebuffer is shown. The kit talks
+// to exactly one backend; the drawing and command code never see it.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+
+struct BackendEvent {
+  enum Kind { KEY, MOUSE } kind;
+  uint16_t key;     // BIOS key code for KEY
+  int x, y;         // screen pixel for MOUSE
+  int left, right;  // button state after a MOUSE event
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // The next input event. When none is pending a real screen presents the
+  // frame and waits a few milliseconds before answering false; the headless
+  // backend never waits and throws ScriptEnded when its script is used up.
+  virtual bool next_event(BackendEvent* event) = 0;
+  // Shows the framebuffer now (the cursor is composited, never drawn into it).
+  virtual void present() = 0;
+  virtual void warp_pointer(int x, int y) = 0;
+  virtual void set_cursor_visible(bool visible) = 0;
+};
+
+// Thrown by the headless backend when the script has no events left; the
+// entry point catches it, writes the screenshot and exits with status 0.
+struct ScriptEnded : std::runtime_error {
+  ScriptEnded() : std::runtime_error("script ended") {}
+};
+
+void platform_set_backend(Backend* backend);
+Backend* platform_backend();

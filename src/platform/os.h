@@ -1,0 +1,50 @@
+// Operating-system services: directories, file search, files with device
+// error reporting, free space, temporary names, starting another program.
+// Paths use the host's separator.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+constexpr char OS_SEPARATOR = '/';
+
+bool os_current_dir(char* buffer, size_t size);
+bool os_change_dir(const char* path);
+bool os_make_dir(const char* path);
+
+// The names of the files (not directories) in the current directory, in a
+// stable order (sorted by name).
+std::vector<std::string> os_list_files();
+
+// Letter case: a name that does not exist as written is looked up in its
+// directory without regard to case. Returns the name to use (the existing
+// one, or the name as given when nothing matches).
+std::string os_resolve_name(const char* path);
+
+// Device errors: an I/O failure of the medium (no space, read-only file
+// system, I/O error, quota) while a file is written, read or closed calls the
+// installed handler, then the operation returns as failed.
+using DeviceErrorHandler = void (*)();
+void os_set_device_error_handler(DeviceErrorHandler handler);
+void os_report_device_error();  // calls the handler, if any
+
+bool os_can_open_for_reading(const char* path);  // with the letter-case rule
+bool os_read_file(const char* path, std::string* contents);  // with the letter-case rule
+// Writes the whole contents to path through a temporary file beside it that
+// replaces path only when everything was written and closed. The previous
+// file is untouched on failure.
+bool os_write_file_replacing(const char* path, const std::string& contents);
+bool os_remove_file(const char* path);
+
+// Free allocation units on the drive (file system) that holds path.
+long os_free_clusters(const char* path);
+
+// Replaces the X's at the end of a template such as "PRXXXXXX" with a letter
+// and digits so that no file of that name (in any letter case) exists in the
+// current directory. Returns false when no free name is found.
+bool os_make_temp_name(char* name_template);
+
+// Replaces the running program with another. Returns only on failure.
+void os_replace_program(const char* path, const std::vector<std::string>& argv);
+// Directory of the running executable (to find companion programs).
+std::string os_executable_dir();

@@ -1,0 +1,22 @@
+// The stroke font: 44 glyphs of straight strokes on a 100 x 100 cell.
+#pragma once
+#include <cstdint>
+
+constexpr int GLYPH_COUNT = 44;
+constexpr int STROKE_SLOTS = 12;
+
+struct Stroke {
+  uint8_t x1, y1, x2, y2;
+};
+
+struct StrokeFont {
+  Stroke glyphs[GLYPH_COUNT][STROKE_SLOTS];
+};
+
+extern StrokeFont stroke_font;
+
+void build_stroke_font();
+// Glyph number by the character map and the index of its last stroke
+// (strokes - 1; -1 for the blank glyph). c is taken with bit 7 cleared.
+void glyph_for_char(unsigned char c, int16_t* glyph, int16_t* last_stroke);
+void draw_char(unsigned char c, float size, float x, float y, int16_t colour);

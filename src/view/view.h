@@ -1,0 +1,41 @@
+// The view transform, the drawing primitives, regeneration and extents.
+// All drawing goes to the current window, whose view origin is its drawing
+// area's top-left corner.
+#pragma once
+#include <cstdint>
+#include "platform/mplus.h"
+
+struct ViewWindow {
+  float origin_x;  // world x at the drawing area's left edge
+  float origin_y;  // world y at its top edge (world y grows downward)
+  float scale_x;   // pixels per unit
+  float scale_y;
+};
+
+extern ViewWindow view_window;
+extern float snap_value;  // 0 = snap off, no grid
+
+// World to pixel, truncated toward zero. Results far outside the screen are
+// held at +-(1 << 24) so that they never wrap around onto it; the screen
+// layer clips what lies outside.
+int world_to_pixel_x(float x);
+int world_to_pixel_y(float y);
+// Truncation toward zero of an unrounded pixel value, with the same hold.
+int truncate_pixel(float value);
+
+void draw_line_world(float x1, float y1, float x2, float y2, int16_t flags, int16_t colour);
+void draw_dashed_line_world(float x1, float y1, float x2, float y2, int16_t flags, int16_t colour);
+void draw_xor_line(float x1, float y1, float x2, float y2, int16_t colour);
+void draw_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
+                    int16_t tag, int16_t colour);
+void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour);
+
+void regenerate(WindowHandle window);
+// The grid points of the snap grid for the window in the current colour:
+// the drawing window's rule, or the pad's 0..5 square for any other window.
+void draw_grid(WindowHandle window);
+void compute_extents(float* xmin, float* ymin, float* xmax, float* ymax);
+
+// The world rectangle the view covers: origin to origin + max / scale.
+float view_right();
+float view_bottom();
