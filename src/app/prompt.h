@@ -12,8 +12,13 @@ constexpr int16_t FIELD_LEFT = 5;
 // Reads one key without echo, blocking: returns its character code, or 0 for
 // an extended key, whose scan code the next call returns.
 int read_key();
-// The last BIOS key code read_key took from the input (for callers that need
-// to tell extended keys apart).
+// Reads one key for a question that names its keys (Y/N/B/Escape and the
+// like): its character, or 0 for an extended key, whose scan code is taken
+// with it so it can never be mistaken for a letter. Prefer this to read_key
+// everywhere except text fields.
+int read_char();
+// The last BIOS key code read_key or read_char took from the input (for
+// callers that need to tell extended keys apart).
 uint16_t last_key_code();
 
 void read_text_field(int16_t* status, char* destination, int16_t max_length);

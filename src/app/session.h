@@ -3,7 +3,7 @@
 #pragma once
 
 constexpr int FILE_NAME_CAPACITY = 16;  // 15 characters and the terminator
-constexpr int DIR_CAPACITY = 128;
+constexpr int DIR_CAPACITY = 1024;
 
 extern char current_file_name[FILE_NAME_CAPACITY];
 extern char start_dir[DIR_CAPACITY];

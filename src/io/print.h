@@ -8,6 +8,11 @@ constexpr int16_t PRINT_WINDOW = 2;
 
 void print_drawing(char* current_file_name, int16_t mode);
 
+// Builds the editor's screen again after the screen was taken down for a
+// print program that could not be started. Installed by the start-up.
+using ScreenRebuilder = void (*)();
+void set_screen_rebuilder(ScreenRebuilder rebuild);
+
 // The plot scale for a printed window.
 float plot_scale(float xmin, float ymin, float xmax, float ymax);
 // The plot file's bytes for the drawing and the mode.

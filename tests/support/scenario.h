@@ -48,6 +48,8 @@ bool read_png(const std::string& path, ScreenImage* image);
 int screen_pixel(int x, int y);
 // The text shown in absolute text cells (row, col from 1), len characters.
 std::string screen_text(int row, int col, int len);
+// Whether any text row of the screen shows the text.
+bool screen_contains(const std::string& text);
 // Counts screen pixels of a colour inside an absolute rectangle (inclusive).
 int count_pixels(int colour, int x1, int y1, int x2, int y2);
 

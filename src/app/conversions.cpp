@@ -1,0 +1,122 @@
+#include "app/conversions.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/menu_tree.h"
+#include "app/screen_layout.h"
+#include "io/dxf_export.h"
+#include "io/netlist_export.h"
+#include "io/print.h"
+#include "io/schematic_file.h"
+#include "platform/backend.h"
+#include "platform/gr.h"
+#include "platform/mplus.h"
+#include "platform/os.h"
+#include "store/store.h"
+#include "view/new_diagram.h"
+#include "view/view.h"
+#include "view/view_commands.h"
+
+extern char** environ;
+
+namespace {
+
+// No input at all: the conversions never ask anything.
+class SilentBackend : public Backend {
+ public:
+  bool next_event(BackendEvent*) override { return false; }
+  void present() override {}
+  void warp_pointer(int, int) override {}
+  void set_cursor_visible(bool) override {}
+};
+
+const char* const COMMANDS[] = {"export-dxf", "export-netlist", "render", "print"};
+
+int fail(const char* format, const char* a, const char* b = "") {
+  fprintf(stderr, "velmora: ");
+  fprintf(stderr, format, a, b);
+  fputc('\n', stderr);
+  return 1;
+}
+
+// The schematic into the store, on the 640 x 480 screen's view rules.
+int load_input(const char* path) {
+  std::string contents;
+  if (!os_can_open_for_reading(path)) return fail("cannot open %s", path);
+  if (!os_read_file(path, &contents)) return fail("cannot read %s", path);
+  screen_layout_for_mode(18, &screen_layout);
+  free_all_records();
+  clear_drawing();
+  if (!parse_schematic(contents.data(), contents.size()))
+    return fail("%s is not a complete schematic file; nothing was written", path);
+  return 0;
+}
+
+int write_output(const char* path, const std::string& contents) {
+  if (!os_write_file_replacing(path, contents)) return fail("cannot write %s", path);
+  return 0;
+}
+
+int render_png(const char* out) {
+  SilentBackend backend;
+  platform_set_backend(&backend);
+  mplus_set_video_mode(18);
+  mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
+  screen_layout.drawing_window =
+      mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2, 3, screen_layout.background_colour);
+  zoom_total();
+  regenerate(screen_layout.drawing_window);  // also when Zoom Total had nothing to fit
+  bool written = gr_write_png(out);
+  mplus_reset();
+  platform_set_backend(nullptr);
+  return written ? 0 : fail("cannot write %s", out);
+}
+
+int run_program(const std::string& path, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int print_pdf(const char* out) {
+  std::string plot = std::string(out) + ".plot";
+  if (!os_write_file_replacing(plot.c_str(), format_plot_file(PRINT_TOTAL))) return fail("cannot write %s", plot.c_str());
+  std::string printer = os_executable_dir() + "/zorvel";
+  int status = run_program(printer, {"zorvel", "--pdf", out, plot});
+  os_remove_file(plot.c_str());
+  if (status != 0) return fail("the print program %s could not make %s", printer.c_str(), out);
+  return 0;
+}
+
+}  // namespace
+
+bool is_conversion_command(const char* word) {
+  for (const char* c : COMMANDS)
+    if (strcmp(word, c) == 0) return true;
+  return false;
+}
+
+int run_conversion(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: velmora %s IN.sch OUT\n", argv[0]);
+    return 2;
+  }
+  const char* command = argv[0];
+  if (int status = load_input(argv[1])) return status;
+  if (strcmp(command, "export-dxf") == 0) return write_output(argv[2], format_dxf());
+  if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());
+  if (strcmp(command, "render") == 0) return render_png(argv[2]);
+  return print_pdf(argv[2]);
+}

@@ -1,0 +1,170 @@
+#include "app/prompt.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/screen_layout.h"
+#include "platform/gr.h"
+#include "platform/mplus.h"
+
+namespace {
+
+constexpr int PROMPT_COLOUR = 2;
+
+uint16_t last_code = 0;
+int pending_scan_code = -1;  // the second half of an extended key
+
+uint16_t next_key_code() {
+  MplusEvent event;
+  for (;;) {
+    if (mplus_next_event(&event) == MPLUS_EVENT_KEY) return event.key;
+  }
+}
+
+void write_char_at(int row, int col, char c) {
+  // A typed line feed would move the cursor; show it as a blank instead.
+  char text[2] = {c == '\n' ? ' ' : c, 0};
+  gr_set_text_position(row, col);
+  gr_write_text(text);
+}
+
+}  // namespace
+
+int read_key() {
+  if (pending_scan_code >= 0) {
+    int scan = pending_scan_code;
+    pending_scan_code = -1;
+    return scan;
+  }
+  last_code = next_key_code();
+  int ascii = last_code & 0xFF;
+  if (ascii == 0) pending_scan_code = last_code >> 8;
+  return ascii;
+}
+
+int read_char() {
+  pending_scan_code = -1;
+  last_code = next_key_code();
+  return last_code & 0xFF;
+}
+
+uint16_t last_key_code() { return last_code; }
+
+void read_text_field(int16_t* status, char* destination, int16_t max_length) {
+  *status = FIELD_ENTER;
+  int row, col;
+  gr_get_text_position(&row, &col);
+  gr_set_text_colour(PROMPT_COLOUR);
+  std::string underscores(static_cast<size_t>(max_length), '_');
+  gr_write_text(underscores.c_str());
+  gr_set_text_position(row, col);
+
+  char held[81] = {};
+  int n = 0;
+  bool ended = false;
+  while (n <= max_length && !ended) {
+    int key;
+    if (n == max_length) {
+      do key = read_key();
+      while (key != 8 && key != 13 && key != 27 && key != 0);
+    } else {
+      key = read_key();
+    }
+    if (key == 0) {
+      switch (read_key()) {
+        case 0x48: *status = FIELD_UP; break;
+        case 0x4D: *status = FIELD_RIGHT; break;
+        case 0x50: *status = FIELD_DOWN; break;
+        case 0x4B: *status = FIELD_LEFT; break;
+        default: break;
+      }
+      ended = true;
+    } else if (key == 27) {
+      *status = FIELD_ESCAPE;
+      ended = true;
+    } else if (key == 8) {
+      if (n > 0) {
+        --n;
+        write_char_at(row, col + n, '_');
+        gr_set_text_position(row, col + n);
+      }
+    } else if (key == 13) {
+      ended = true;
+    } else {
+      write_char_at(row, col + n, static_cast<char>(key));
+      held[n] = static_cast<char>(key);
+      ++n;
+    }
+  }
+  write_blanks(max_length - n);
+  held[n] = 0;
+  memcpy(destination, held, static_cast<size_t>(n) + 1);
+}
+
+int16_t ask_yes_no() {
+  for (;;) {
+    int c = read_char();
+    if (c == 'Y' || c == 'y') return 1;
+    if (c == 'N' || c == 'n') return 0;
+  }
+}
+
+void strip_line_end(char* text) {
+  text[strcspn(text, "\n\r")] = 0;
+}
+
+void wait_for_space() {
+  while (read_char() != ' ') {
+  }
+}
+
+void write_prompt(const char* text) {
+  gr_set_text_colour(PROMPT_COLOUR);
+  gr_set_text_position(screen_layout.text_rows, 1);
+  gr_write_text(text);
+}
+
+void blank_prompt(int count) {
+  gr_set_text_position(screen_layout.text_rows, 1);
+  write_blanks(count);
+}
+
+void write_blanks(int count) {
+  if (count <= 0) return;
+  std::string blanks(static_cast<size_t>(count), ' ');
+  gr_write_text(blanks.c_str());
+}
+
+void write_at(int row, int col, const char* text) {
+  gr_set_text_position(row, col);
+  gr_write_text(text);
+}
+
+// Only a plain decimal number counts, so "nan", "inf" or hexadecimal input
+// can never slip past a range check.
+float field_to_real(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  bool digits = false;
+  while (*p >= '0' && *p <= '9') ++p, digits = true;
+  if (*p == '.') {
+    ++p;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+  }
+  if (!digits) return 0.0f;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (*e >= '0' && *e <= '9') {
+      while (*e >= '0' && *e <= '9') ++e;
+      p = e;
+    }
+  }
+  std::string number(start, p);
+  return static_cast<float>(strtod(number.c_str(), nullptr));
+}
+
+int field_to_int(const char* text) { return static_cast<int>(strtol(text, nullptr, 10)); }

@@ -1,0 +1,266 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/command_loop.h"
+#include "app/conversions.h"
+#include "app/device_error.h"
+#include "app/menu_tree.h"
+#include "app/prompt.h"
+#include "app/screen_layout.h"
+#include "app/session.h"
+#include "io/print.h"
+#include "io/schematic_file.h"
+#include "platform/backend.h"
+#include "platform/gr.h"
+#include "platform/headless/headless.h"
+#include "platform/mplus.h"
+#include "platform/os.h"
+#include "platform/sdl/sdl_backend.h"
+#include "store/store.h"
+#include "view/new_diagram.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr int GRAPHICS_MODES[] = {18, 16, 14, 6};
+
+struct Options {
+  const char* script = nullptr;
+  const char* screenshot = nullptr;
+  int video_mode = 0;
+  const char* schematic = nullptr;
+};
+
+int chosen_mode = 0;
+
+void usage(FILE* out) {
+  fputs(
+      "usage: velmora [SCHEMATIC]\n"
+      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [SCHEMATIC]\n"
+      "       velmora export-dxf IN.sch OUT.dxf\n"
+      "       velmora export-netlist IN.sch OUT.nlt\n"
+      "       velmora render IN.sch OUT.png\n"
+      "       velmora print IN.sch OUT.pdf\n",
+      out);
+}
+
+// Returns 0 when the arguments are usable, else the exit status.
+int parse_options(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (strcmp(arg, "--script") == 0 || strcmp(arg, "--screenshot") == 0 || strcmp(arg, "--video-mode") == 0) {
+      if (i + 1 >= argc) {
+        fprintf(stderr, "velmora: %s needs a value\n", arg);
+        return 2;
+      }
+      const char* value = argv[++i];
+      if (arg[2] == 's' && arg[3] == 'c' && arg[4] == 'r') {
+        options->script = value;
+      } else if (arg[2] == 's') {
+        options->screenshot = value;
+      } else {
+        int mode = atoi(value);
+        if (mode != 18 && mode != 16 && mode != 14 && mode != 6) {
+          fprintf(stderr, "velmora: --video-mode takes 18, 16, 14 or 6, not '%s'\n", value);
+          return 2;
+        }
+        options->video_mode = mode;
+      }
+    } else if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+      usage(stdout);
+      return -1;
+    } else if (arg[0] == '-' && arg[1] == '-') {
+      fprintf(stderr, "velmora: unknown option '%s'\n", arg);
+      usage(stderr);
+      return 2;
+    } else if (!options->schematic) {
+      options->schematic = arg;
+    }
+  }
+  return 0;
+}
+
+// wclick and pclick: where the drawing window or the pad shows a world point.
+void world_to_screen(int which, float wx, float wy, int* px, int* py) {
+  if (which == 0) {
+    *px = truncate_pixel((wx - view_window.origin_x) * view_window.scale_x);
+    *py = truncate_pixel((wy - view_window.origin_y) * view_window.scale_y) + 18;
+  } else {
+    *px = truncate_pixel((wx + 1.5f) * view_window.scale_x);
+    *py = truncate_pixel((wy + 0.5f) * view_window.scale_y);
+  }
+}
+
+void show_title_screen() {
+  gr_set_video_mode(3);
+  gr_set_text_colour(15);
+  gr_set_text_position(10, 37);
+  gr_write_text("Velmora");
+  gr_set_text_colour(7);
+  gr_set_text_position(12, 35);
+  gr_write_text("Version 1.01");
+  gr_set_text_position(25, 28);
+  gr_write_text("Hit [SPACE] to continue");
+  wait_for_space();
+}
+
+void message_box(int kind, const char* text) {
+  mplus_box_open(kind, 0);
+  mplus_box_text(text);
+  mplus_box_wait();
+  mplus_box_close();
+}
+
+// Enters the directory, or creates it when that fails; a failure to create
+// is not reported (later reads and writes there fail in their own words).
+void ensure_working_dir(const char* dir) {
+  std::string existing = os_resolve_name(dir);
+  if (os_change_dir(existing.c_str()))
+    os_change_dir("..");
+  else
+    os_make_dir(dir);
+}
+
+void set_up_working_dirs() {
+  if (!os_current_dir(start_dir, sizeof start_dir)) start_dir[0] = 0;
+  // A root ends with the separator; cut it so the joined names hold one.
+  size_t length = strlen(start_dir);
+  if (length > 0 && start_dir[length - 1] == OS_SEPARATOR) start_dir[length - 1] = 0;
+  snprintf(defiles_dir, sizeof defiles_dir, "%s%cdefiles", start_dir, OS_SEPARATOR);
+  snprintf(diagrams_dir, sizeof diagrams_dir, "%s%cdiagrams", start_dir, OS_SEPARATOR);
+  ensure_working_dir(defiles_dir);
+  ensure_working_dir(diagrams_dir);
+}
+
+bool choose_graphics_mode() {
+  for (int mode : GRAPHICS_MODES) {
+    if (mplus_set_video_mode(mode)) {
+      chosen_mode = mode;
+      screen_layout_for_mode(mode, &screen_layout);
+      return true;
+    }
+  }
+  return false;
+}
+
+void open_screen() {
+  mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
+  screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2, 3,
+                                                          screen_layout.background_colour);
+}
+
+void reset_mouse() {
+  if (mplus_mouse_reset()) {
+    mplus_mouse_events(true);
+    mplus_mouse_show();
+  } else {
+    message_box(2, "No mouse was found!!.\n Exit the program and install\nyour mouse driver.");
+  }
+}
+
+// After a failed hand-over to the print program the screen is built again.
+void rebuild_screen() {
+  mplus_set_video_mode(chosen_mode);
+  open_screen();
+  reset_mouse();
+}
+
+void load_command_line_file(const char* name) {
+  if (!name || !os_can_open_for_reading(name)) return;
+  if (strlen(name) >= FILE_NAME_CAPACITY) {
+    // The current file name holds 15 characters; a cut name would save
+    // somewhere else, so the file is not taken and the user is told.
+    std::string text = std::string("The file name\n") + name +
+                       "\nis longer than 15 characters.\nStart the program in the file's\nfolder, with a shorter name.";
+    message_box(0, text.c_str());
+    return;
+  }
+  set_current_file_name(name);
+  load_schematic(current_file_name);
+}
+
+void shut_down() {
+  mplus_menu_bar_close();
+  mplus_mouse_events(false);
+  mplus_base_window_destroy(screen_layout.drawing_window);
+  mplus_set_video_mode(-1);
+}
+
+// Start-up in its fixed order, the command loop, then the exit order.
+int run_editor(const char* schematic) {
+  os_set_device_error_handler(device_error_handler);
+  show_title_screen();
+  set_current_file_name(INITIAL_FILE_NAME);
+  reset_menu_flags();
+  gr_set_text_colour(2);
+  set_up_working_dirs();
+  drawing_store.component_count = 0;
+  drawing_store.connection_count = 0;
+  if (!choose_graphics_mode()) {
+    message_box(2, "Your graphics card is not supported.");
+    fputs("velmora: no supported graphics mode\n", stderr);
+    return 1;
+  }
+  open_screen();
+  reset_mouse();
+  clear_drawing();
+  load_command_line_file(schematic);
+  run_command_loop();
+  shut_down();
+  return 0;
+}
+
+// The program runs repeatedly inside one test process; every single
+// instance starts as at program start.
+void reset_program_state() {
+  gr_reset();
+  mplus_reset();
+  free_all_records();
+  reset_store_records();
+  reset_menu_flags();
+  set_current_file_name(INITIAL_FILE_NAME);
+  screen_layout = {};
+  chosen_mode = 0;
+}
+
+}  // namespace
+
+int velmora_main(int argc, char** argv) {
+  if (argc >= 2 && is_conversion_command(argv[1])) return run_conversion(argc - 1, argv + 1);
+
+  Options options;
+  int status = parse_options(argc, argv, &options);
+  if (status == -1) return 0;
+  if (status != 0) return status;
+
+  reset_program_state();
+  std::string error;
+  std::unique_ptr<Backend> backend =
+      options.script ? make_headless_backend(options.script, &error) : make_sdl_backend(&error);
+  if (!backend) {
+    fprintf(stderr, "velmora: %s\n", error.c_str());
+    return options.script ? 2 : 1;
+  }
+  platform_set_backend(backend.get());
+  headless_set_world_mapper(world_to_screen);
+  set_screen_rebuilder(rebuild_screen);
+  mplus_restrict_video_mode(options.video_mode);
+
+  int result;
+  try {
+    result = run_editor(options.schematic);
+  } catch (const ScriptEnded&) {
+    result = 0;
+  }
+  if (options.screenshot && !gr_write_png(options.screenshot)) {
+    fprintf(stderr, "velmora: cannot write the screenshot %s\n", options.screenshot);
+    result = result ? result : 1;
+  }
+  platform_set_backend(nullptr);
+  return result;
+}
