@@ -59,9 +59,9 @@ int parse_options(int argc, char** argv, Options* options) {
         return 2;
       }
       const char* value = argv[++i];
-      if (arg[2] == 's' && arg[3] == 'c' && arg[4] == 'r') {
+      if (strcmp(arg, "--script") == 0) {
         options->script = value;
-      } else if (arg[2] == 's') {
+      } else if (strcmp(arg, "--screenshot") == 0) {
         options->screenshot = value;
       } else {
         int mode = atoi(value);

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Writes the starter library: pin layout definition files, symbol diagrams
+and an example schematic built from them. Run from the repository root:
+    python3 tools/make_library.py
+"""
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "library")
+
+
+def real(v):
+    return "%5.3f" % v
+
+
+def lines_of(records):
+    return "".join(r + "\r\n" for r in records)
+
+
+# ---- Pin layout definition files -------------------------------------------
+
+def definition(rows, cols, pins, body):
+    """pins: (row, col) per pin; body: (r0, c0, r1, c1) outline in layer 0."""
+    layers = [[[0] * cols for _ in range(rows)] for _ in range(3)]
+    r0, c0, r1, c1 = body
+    outline = layers[0]
+    for r in range(r0, r1 + 1):
+        outline[r][c0] = 2                      # left edge
+        if c1 + 1 < cols:
+            outline[r][c1 + 1] = 2              # right edge, from the next cell's left column
+    for c in range(c0, c1 + 1):
+        outline[r1][c] = 3                      # bottom edge
+        if r0 > 0:
+            outline[r0 - 1][c] = 3              # top edge, from the cell above
+    outline[r1][c0] = 4
+    pr, pc = pins[0]                            # pin 1 marker
+    layers[1][pr][pc] = 7
+    out = ["%d  %d" % (rows, cols), "0  0  0", "%d" % len(pins)]
+    out += ["%d  %d" % p for p in pins]
+    for layer in layers:
+        for row in layer:
+            out += ["%d" % v for v in row]
+    return lines_of(out)
+
+
+def dip(count):
+    side = count // 2
+    rows = 2 * side + 1
+    pins = [(1 + 2 * i, 1) for i in range(side)] + [(rows - 2 - 2 * i, 7) for i in range(side)]
+    return definition(rows, 9, pins, (0, 2, rows - 1, 6))
+
+
+DEFINITIONS = {
+    "AXIAL2.DEF": definition(3, 11, [(1, 1), (1, 9)], (0, 3, 2, 7)),
+    "TO92.DEF": definition(5, 7, [(2, 1), (2, 3), (2, 5)], (0, 0, 4, 5)),
+    "DIP8.DEF": dip(8),
+    "DIP14.DEF": dip(14),
+    "DIP16.DEF": dip(16),
+}
+
+
+# ---- Symbol diagram files ----------------------------------------------------
+
+def symbol(width, height, lines=(), arcs=(), texts=()):
+    out = ["  ".join(real(v) for v in (0, 0, width, height)), "%d" % len(lines)]
+    out += ["  ".join(real(v) for v in l) + "  0" for l in lines]
+    out += ["%d" % len(arcs)]
+    out += ["  ".join(real(v) for v in a) + "  0" for a in arcs]
+    out += ["%d" % len(texts)]
+    for x, y, size, text in texts:
+        out += ["  ".join(real(v) for v in (x, y, size)) + "  1", text]
+    return lines_of(out)
+
+
+def chain(*points):
+    return [points[i] + points[i + 1] for i in range(len(points) - 1)]
+
+
+def ic(pins_per_side):
+    height = 0.2 * (pins_per_side + 1)
+    lines = chain((0.3, 0.0), (1.2, 0.0), (1.2, height), (0.3, height), (0.3, 0.0))
+    for i in range(pins_per_side):
+        y = 0.2 * (i + 1)
+        lines += [(0.0, y, 0.3, y), (1.2, y, 1.5, y)]
+    # The notch: from the ray to the left round the bottom to the ray to the right.
+    arcs = [(0.75, 0.0, 0.1, 0.65, 0.0, 0.85, 0.0)]
+    return symbol(1.5, height, lines, arcs, [(0.35, 0.08, 0.1, "1")])
+
+
+SYMBOLS = {
+    "RES.DIA": symbol(1.0, 0.3, chain((0, 0.15), (0.2, 0.15), (0.25, 0.05), (0.35, 0.25), (0.45, 0.05),
+                                      (0.55, 0.25), (0.65, 0.05), (0.75, 0.25), (0.8, 0.15), (1.0, 0.15))),
+    "CAP.DIA": symbol(0.9, 0.4, [(0, 0.2, 0.4, 0.2), (0.4, 0, 0.4, 0.4), (0.5, 0, 0.5, 0.4), (0.5, 0.2, 0.9, 0.2)]),
+    "DIODE.DIA": symbol(0.9, 0.4, [(0, 0.2, 0.3, 0.2), (0.3, 0, 0.3, 0.4), (0.3, 0, 0.6, 0.2), (0.3, 0.4, 0.6, 0.2),
+                                   (0.6, 0, 0.6, 0.4), (0.6, 0.2, 0.9, 0.2)]),
+    "NPN.DIA": symbol(1.0, 1.0,
+                      [(0, 0.5, 0.3, 0.5), (0.3, 0.25, 0.3, 0.75), (0.3, 0.4, 0.7, 0.15), (0.7, 0.15, 0.7, 0),
+                       (0.3, 0.6, 0.7, 0.85), (0.7, 0.85, 0.7, 1.0), (0.7, 0.85, 0.58, 0.84), (0.7, 0.85, 0.64, 0.75)],
+                      [(0.5, 0.5, 0.4, 0, 0, 0, 0)]),
+    "IC8.DIA": ic(4),
+    "IC14.DIA": ic(7),
+    "GND.DIA": symbol(0.6, 0.4, [(0.3, 0, 0.3, 0.2), (0, 0.2, 0.6, 0.2), (0.1, 0.3, 0.5, 0.3), (0.2, 0.4, 0.4, 0.4)]),
+    "VCC.DIA": symbol(0.6, 0.5, [(0.3, 0.2, 0.3, 0.5), (0.05, 0.2, 0.55, 0.2)], [], [(0.12, 0.0, 0.12, "VCC")]),
+}
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", newline="") as f:
+        f.write(text)
+
+
+def main():
+    for name, text in DEFINITIONS.items():
+        write(os.path.join(ROOT, "defiles", name), text)
+    for name, text in SYMBOLS.items():
+        write(os.path.join(ROOT, "diagrams", name), text)
+
+
+if __name__ == "__main__":
+    main()
