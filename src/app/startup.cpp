@@ -257,6 +257,8 @@ int velmora_main(int argc, char** argv) {
   } catch (const ScriptEnded&) {
     result = 0;
   }
+  std::string script_error;
+  if (options.script && headless_script_failed(backend.get(), &script_error)) result = 2;
   if (options.screenshot && !gr_write_png(options.screenshot)) {
     fprintf(stderr, "velmora: cannot write the screenshot %s\n", options.screenshot);
     result = result ? result : 1;
