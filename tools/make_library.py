@@ -52,6 +52,7 @@ def dip(count):
 DEFINITIONS = {
     "AXIAL2.DEF": definition(3, 11, [(1, 1), (1, 9)], (0, 3, 2, 7)),
     "TO92.DEF": definition(5, 7, [(2, 1), (2, 3), (2, 5)], (0, 0, 4, 5)),
+    "SINGLE.DEF": definition(3, 3, [(1, 1)], (0, 0, 2, 1)),
     "DIP8.DEF": dip(8),
     "DIP14.DEF": dip(14),
     "DIP16.DEF": dip(16),
@@ -61,14 +62,24 @@ DEFINITIONS = {
 # ---- Symbol diagram files ----------------------------------------------------
 
 def symbol(width, height, lines=(), arcs=(), texts=()):
-    out = ["  ".join(real(v) for v in (0, 0, width, height)), "%d" % len(lines)]
-    out += ["  ".join(real(v) for v in l) + "  0" for l in lines]
+    return {"width": width, "height": height, "lines": list(lines), "arcs": list(arcs), "texts": list(texts)}
+
+
+def entity_records(sym):
+    """The line, arc and text blocks shared by symbol files and component blocks."""
+    lines, arcs, texts = sym["lines"], sym["arcs"], sym["texts"]
+    out = ["%d" % len(lines)]
+    out += ["  ".join(real(v) for v in l[:4]) + "  %d" % (l[4] if len(l) > 4 else 0) for l in lines]
     out += ["%d" % len(arcs)]
     out += ["  ".join(real(v) for v in a) + "  0" for a in arcs]
     out += ["%d" % len(texts)]
     for x, y, size, text in texts:
         out += ["  ".join(real(v) for v in (x, y, size)) + "  1", text]
-    return lines_of(out)
+    return out
+
+
+def symbol_file(sym):
+    return lines_of(["  ".join(real(v) for v in (0, 0, sym["width"], sym["height"]))] + entity_records(sym))
 
 
 def chain(*points):
@@ -99,8 +110,47 @@ SYMBOLS = {
     "IC8.DIA": ic(4),
     "IC14.DIA": ic(7),
     "GND.DIA": symbol(0.6, 0.4, [(0.3, 0, 0.3, 0.2), (0, 0.2, 0.6, 0.2), (0.1, 0.3, 0.5, 0.3), (0.2, 0.4, 0.4, 0.4)]),
-    "VCC.DIA": symbol(0.6, 0.5, [(0.3, 0.2, 0.3, 0.5), (0.05, 0.2, 0.55, 0.2)], [], [(0.12, 0.0, 0.12, "VCC")]),
+    "VCC.DIA": symbol(0.6, 0.5, [(0.3, 0.2, 0.3, 0.5), (0.05, 0.2, 0.55, 0.2)], [], [(0.12, 0.0, 0.12, "+5V")]),
 }
+
+
+# ---- The example schematic ---------------------------------------------------
+
+# (symbol, name, designation, definition file, pins, pad size code, x, y)
+PARTS = [
+    ("CAP.DIA", "Input capacitor", "C1", "AXIAL2.DEF", 2, 1, 0.4, 2.3),
+    ("RES.DIA", "Base resistor", "R1", "AXIAL2.DEF", 2, 1, 1.5, 2.35),
+    ("NPN.DIA", "Transistor", "Q1", "TO92.DEF", 3, 2, 3.0, 2.0),
+    ("RES.DIA", "Load resistor", "R2", "AXIAL2.DEF", 2, 1, 4.0, 1.35),
+    ("VCC.DIA", "Supply", "VCC", "SINGLE.DEF", 1, 0, 5.2, 1.0),
+    ("GND.DIA", "Ground", "GND", "SINGLE.DEF", 1, 0, 3.4, 3.4),
+]
+
+# (source, pin, destination, pin, wires as (x1, y1, x2, y2, dot flags))
+CONNECTIONS = [
+    ("C1", 2, "R1", 1, [(1.3, 2.5, 1.5, 2.5, 0)]),
+    ("R1", 2, "Q1", 2, [(2.5, 2.5, 3.0, 2.5, 0)]),
+    ("Q1", 3, "R2", 1, [(3.7, 2.0, 3.7, 1.5, 0), (3.7, 1.5, 4.0, 1.5, 1)]),
+    ("R2", 2, "VCC", 1, [(5.0, 1.5, 5.5, 1.5, 2)]),
+    ("Q1", 1, "GND", 1, [(3.7, 3.0, 3.7, 3.4, 0)]),
+]
+
+
+def example_schematic():
+    out = ["0.000  0.000  8.089  6.063", "0.100", "%d" % len(PARTS)]
+    out += ["first", "fir", "dust", "0  0", "0.000  0.000  0.000  0.000"]
+    out += entity_records(symbol(0, 0, texts=[(0.4, 0.3, 0.25, "AMPLIFIER")]))
+    for sym_name, name, designation, definition_file, pins, pad, x, y in PARTS:
+        sym = SYMBOLS[sym_name]
+        labelled = dict(sym, texts=sym["texts"] + [(0.0, -0.2, 0.15, designation)])
+        out += [name, designation, definition_file, "%d  %d" % (pins, pad),
+                "  ".join(real(v) for v in (x, y, x + sym["width"], y + sym["height"]))]
+        out += entity_records(labelled)
+    out += ["%d" % len(CONNECTIONS)]
+    for source, source_pin, destination, destination_pin, wires in CONNECTIONS:
+        out += [source, destination, "%d  %d" % (source_pin, destination_pin), "%d" % len(wires)]
+        out += ["  ".join(real(v) for v in w[:4]) + "  %d" % w[4] for w in wires]
+    return lines_of(out)
 
 
 def write(path, text):
@@ -112,8 +162,9 @@ def write(path, text):
 def main():
     for name, text in DEFINITIONS.items():
         write(os.path.join(ROOT, "defiles", name), text)
-    for name, text in SYMBOLS.items():
-        write(os.path.join(ROOT, "diagrams", name), text)
+    for name, sym in SYMBOLS.items():
+        write(os.path.join(ROOT, "diagrams", name), symbol_file(sym))
+    write(os.path.join(ROOT, "EXAMPLE.SCH"), example_schematic())
 
 
 if __name__ == "__main__":
