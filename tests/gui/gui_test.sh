@@ -32,9 +32,17 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$wid" ] || { echo "no window appeared"; cat "$work/velmora.log"; exit 1; }
+# The window may be made again while the renderer starts: wait until it stays.
+for _ in $(seq 20); do
+  sleep 0.3
+  again="$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n1 || true)"
+  [ "$again" = "$wid" ] && xdotool getwindowgeometry "$wid" > /dev/null 2>&1 && break
+  wid="$again"
+done
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
 pause() { sleep 0.4; }
-key() { xdotool key --window "$wid" "$@"; pause; }
+key() { xdotool key "$@"; pause; }
 # Screen pixel (x, y) to window coordinates: integer scale, centred picture.
 click_at() {
   read -r w h < <(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {split($2, g, "x"); print g[1], g[2]}')
@@ -51,7 +59,7 @@ click_at 79 97                  # world (1, 1)
 click_at 237 176                # world (3, 2)
 key Escape                      # no more lines
 key alt+f Down Down Return      # File > Save Diagram
-xdotool type --window "$wid" --delay 80 gui; pause
+xdotool type --delay 80 gui; pause
 key Return y
 import -window "$wid" "$out_dir/gui_test.png"
 key alt+x Return                # Exit, confirmed
