@@ -34,6 +34,10 @@ bool os_read_file(const char* path, std::string* contents);  // with the letter-
 // replaces path only when everything was written and closed. The previous
 // file is untouched on failure.
 bool os_write_file_replacing(const char* path, const std::string& contents);
+// Writes the whole contents over an existing file or device in place, with
+// the same device-error reporting. For tests, which aim it at a device that
+// fails; the program writes its files with os_write_file_replacing.
+bool os_write_in_place(const char* path, const std::string& contents);
 bool os_remove_file(const char* path);
 
 // Free allocation units on the drive (file system) that holds path.

@@ -1,0 +1,395 @@
+// The graphics screen: the one indexed framebuffer, its modes, clipping,
+// pixels, lines, rectangles and text cells. Ellipses and arcs are in
+// gr_ellipse.cpp, the PNG writer in png.cpp.
+#include "platform/gr.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/console_fonts.h"
+
+namespace {
+
+constexpr int GR_MAX_WIDTH = 640;
+constexpr int GR_MAX_HEIGHT = 480;
+constexpr int GR_TEXT_COLUMNS = 80;
+
+// Everything but the pixels; the defaults are the state before any mode is set.
+struct GrSettings {
+  int mode = 0;
+  int width = 0, height = 0, cell_height = 16, text_rows = 0;
+  bool two_colour = false;
+  int view_x1 = 0, view_y1 = 0, view_x2 = -1, view_y2 = -1;  // as set; clipped to the screen when used
+  int origin_x = 0, origin_y = 0;
+  int text_top = 1, text_left = 1, text_bottom = 0, text_right = 0;
+  int text_row = 1, text_col = 1;
+  int colour = 15, text_colour = 15, write_mode = GR_WRITE_REPLACE;
+  uint16_t style = GR_STYLE_SOLID;
+  int current_x = 0, current_y = 0;
+};
+
+struct GrState {
+  GrSettings s;
+  uint32_t changes = 0;
+  // Fixed storage so the pointer handed out by gr_screen stays valid across modes.
+  uint8_t pixels[GR_MAX_WIDTH * GR_MAX_HEIGHT] = {};
+};
+
+// The single framebuffer of the program.
+GrState gr_state;
+
+struct Clip {
+  int64_t x1, y1, x2, y2;  // absolute, inclusive; empty when x1 > x2 or y1 > y2
+};
+
+Clip clip_rect() {
+  const GrSettings& s = gr_state.s;
+  Clip c{std::max(s.view_x1, 0), std::max(s.view_y1, 0), std::min(s.view_x2, s.width - 1),
+         std::min(s.view_y2, s.height - 1)};
+  return c;
+}
+
+// The value actually stored: 0..15, or 0/15 on the 2-colour screen.
+uint8_t stored_colour(int colour) {
+  if (gr_state.s.two_colour) return colour != 0 ? 15 : 0;
+  return static_cast<uint8_t>(colour & 15);
+}
+
+// One pixel at an absolute position already known to lie inside the clip.
+inline void put(int64_t x, int64_t y, uint8_t colour, bool xor_mode) {
+  uint8_t* p = &gr_state.pixels[y * gr_state.s.width + x];
+  *p = xor_mode ? static_cast<uint8_t>(*p ^ colour) : colour;
+}
+
+inline bool inside(const Clip& c, int64_t x, int64_t y) { return x >= c.x1 && x <= c.x2 && y >= c.y1 && y <= c.y2; }
+
+// Minor-axis offset after j steps of a line of n major and d minor steps:
+// j * d / n rounded to nearest, halves away from the start. Exact for any
+// int end points.
+inline uint64_t minor_offset(uint64_t j, uint64_t d, uint64_t n) {
+  if (n < (uint64_t(1) << 31)) return (2 * j * d + n) / (2 * n);
+  using u128 = unsigned __int128;
+  return static_cast<uint64_t>((u128(2) * j * d + n) / (u128(2) * n));
+}
+
+// First j in [lo, hi] with minor_offset(j) >= k (hi + 1 when none); the offset never decreases.
+uint64_t first_at_least(uint64_t lo, uint64_t hi, uint64_t k, uint64_t d, uint64_t n) {
+  uint64_t a = lo, b = hi + 1;
+  while (a < b) {
+    uint64_t m = a + (b - a) / 2;
+    if (minor_offset(m, d, n) >= k) b = m;
+    else a = m + 1;
+  }
+  return a;
+}
+
+// The line is walked from the end with the smaller major coordinate whatever
+// order the caller gives, so both directions set the same pixels (a line can
+// be erased by drawing it back); the style mask still counts from (ax, ay).
+void draw_line_abs(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint16_t mask) {
+  const Clip c = clip_rect();
+  if (c.x1 > c.x2 || c.y1 > c.y2) return;
+  const uint8_t colour = stored_colour(gr_state.s.colour);
+  const bool xor_mode = gr_state.s.write_mode == GR_WRITE_XOR;
+  const bool x_major = std::llabs(bx - ax) >= std::llabs(by - ay);
+  int64_t pa = x_major ? ax : ay, qa = x_major ? ay : ax;  // major, minor of the start
+  int64_t pb = x_major ? bx : by, qb = x_major ? by : bx;
+  const bool reversed = pa > pb;
+  if (reversed) {
+    std::swap(pa, pb);
+    std::swap(qa, qb);
+  }
+  const uint64_t n = static_cast<uint64_t>(pb - pa);
+  const uint64_t d = static_cast<uint64_t>(qb > qa ? qb - qa : qa - qb);
+  const int64_t sign = qb >= qa ? 1 : -1;
+  const int64_t major_lo = x_major ? c.x1 : c.y1, major_hi = x_major ? c.x2 : c.y2;
+  const int64_t minor_lo = x_major ? c.y1 : c.x1, minor_hi = x_major ? c.y2 : c.x2;
+
+  // Steps whose major coordinate is inside the clip.
+  int64_t jl = std::max<int64_t>(0, major_lo - pa), jh = std::min<int64_t>(static_cast<int64_t>(n), major_hi - pa);
+  if (jl > jh) return;
+  // Steps whose minor coordinate qa + sign * offset is inside the clip.
+  int64_t klo = sign > 0 ? minor_lo - qa : qa - minor_hi;  // wanted offset range
+  int64_t khi = sign > 0 ? minor_hi - qa : qa - minor_lo;
+  if (khi < 0 || klo > static_cast<int64_t>(d)) return;
+  uint64_t ulo = static_cast<uint64_t>(jl), uhi = static_cast<uint64_t>(jh);
+  if (n > 0) {
+    if (klo > 0) ulo = std::max(ulo, first_at_least(ulo, uhi, static_cast<uint64_t>(klo), d, n));
+    if (khi < static_cast<int64_t>(d)) {
+      uint64_t past = first_at_least(ulo, uhi, static_cast<uint64_t>(khi) + 1, d, n);
+      if (past == 0) return;
+      uhi = std::min(uhi, past - 1);
+    }
+  } else if (klo > 0 || khi < 0) {
+    return;
+  }
+  for (uint64_t j = ulo; j <= uhi; ++j) {
+    const uint64_t i = reversed ? n - j : j;  // pixel number counted from the caller's start
+    if (!((mask >> (15 - (i & 15))) & 1)) continue;
+    const int64_t major = pa + static_cast<int64_t>(j);
+    const int64_t minor = qa + sign * static_cast<int64_t>(n > 0 ? minor_offset(j, d, n) : 0);
+    const int64_t x = x_major ? major : minor, y = x_major ? minor : major;
+    if (inside(c, x, y)) put(x, y, colour, xor_mode);
+  }
+}
+
+void fill_abs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour, bool xor_mode) {
+  const Clip c = clip_rect();
+  x1 = std::max(x1, c.x1);
+  y1 = std::max(y1, c.y1);
+  x2 = std::min(x2, c.x2);
+  y2 = std::min(y2, c.y2);
+  for (int64_t y = y1; y <= y2; ++y)
+    for (int64_t x = x1; x <= x2; ++x) put(x, y, colour, xor_mode);
+}
+
+const uint8_t* glyph(unsigned char ch) {
+  switch (gr_state.s.cell_height) {
+    case 16: return console_font_16[ch];
+    case 14: return console_font_14[ch];
+    default: return console_font_8[ch];
+  }
+}
+
+bool glyph_is_blank(unsigned char ch) {
+  const uint8_t* g = glyph(ch);
+  for (int r = 0; r < gr_state.s.cell_height; ++r)
+    if (g[r]) return false;
+  return true;
+}
+
+// An absolute text cell, opaque: glyph in the text colour over colour 0.
+void draw_cell(int row, int col, unsigned char ch) {
+  GrSettings& s = gr_state.s;
+  const uint8_t colour = stored_colour(s.text_colour);
+  const uint8_t* g = glyph(ch);
+  const int x0 = (col - 1) * 8, y0 = (row - 1) * s.cell_height;
+  for (int r = 0; r < s.cell_height; ++r) {
+    uint8_t* line = &gr_state.pixels[(y0 + r) * s.width + x0];
+    for (int b = 0; b < 8; ++b) line[b] = (g[r] >> (7 - b)) & 1 ? colour : 0;
+  }
+}
+
+}  // namespace
+
+int gr_set_video_mode(int mode) {
+  if (mode == -1) mode = 3;
+  int height, cell;
+  switch (mode) {
+    case 3: height = 400, cell = 16; break;
+    case 18: height = 480, cell = 16; break;
+    case 16: height = 350, cell = 14; break;
+    case 14:
+    case 6: height = 200, cell = 8; break;
+    default: return 0;
+  }
+  GrSettings& s = gr_state.s;
+  s.mode = mode;
+  s.width = GR_MAX_WIDTH;
+  s.height = height;
+  s.cell_height = cell;
+  s.text_rows = height / cell;
+  s.two_colour = mode == 6;
+  std::memset(gr_state.pixels, 0, sizeof gr_state.pixels);
+  s.view_x1 = s.view_y1 = 0;
+  s.view_x2 = s.width - 1;
+  s.view_y2 = s.height - 1;
+  s.origin_x = s.origin_y = 0;
+  s.text_top = s.text_left = 1;
+  s.text_bottom = s.text_rows;
+  s.text_right = GR_TEXT_COLUMNS;
+  s.text_row = s.text_col = 1;
+  s.write_mode = GR_WRITE_REPLACE;
+  s.style = GR_STYLE_SOLID;
+  s.current_x = s.current_y = 0;
+  ++gr_state.changes;
+  return s.text_rows;
+}
+
+void gr_set_viewport(int x1, int y1, int x2, int y2) {
+  GrSettings& s = gr_state.s;
+  s.view_x1 = x1;
+  s.view_y1 = y1;
+  s.view_x2 = x2;
+  s.view_y2 = y2;
+  s.origin_x = x1;
+  s.origin_y = y1;
+}
+
+void gr_set_view_origin(int x, int y) {
+  gr_state.s.origin_x = x;
+  gr_state.s.origin_y = y;
+}
+
+// A new window starts writing at its own (1, 1), so nothing written next can
+// land at a position meant for the window before.
+void gr_set_text_window(int top_row, int left_col, int bottom_row, int right_col) {
+  GrSettings& s = gr_state.s;
+  s.text_top = top_row;
+  s.text_left = left_col;
+  s.text_bottom = bottom_row;
+  s.text_right = right_col;
+  s.text_row = s.text_col = 1;
+}
+
+void gr_set_text_position(int row, int col) {
+  gr_state.s.text_row = row;
+  gr_state.s.text_col = col;
+}
+
+void gr_get_text_position(int* row, int* col) {
+  if (row) *row = gr_state.s.text_row;
+  if (col) *col = gr_state.s.text_col;
+}
+
+// Every character, shown or dropped, moves the position one column on, so
+// the position always tells how much was written.
+void gr_write_text(const char* text) {
+  if (!text) return;
+  GrSettings& s = gr_state.s;
+  const int bottom = std::min(s.text_bottom, s.text_rows);
+  const int right = std::min(s.text_right, GR_TEXT_COLUMNS);
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') {
+      ++s.text_row;
+      s.text_col = 1;
+      continue;
+    }
+    const int64_t row = int64_t(s.text_top) + s.text_row - 1, col = int64_t(s.text_left) + s.text_col - 1;
+    if (s.mode != 0 && s.text_row >= 1 && s.text_col >= 1 && row >= 1 && col >= 1 && row <= bottom && col <= right)
+      draw_cell(static_cast<int>(row), static_cast<int>(col), static_cast<unsigned char>(*p));
+    ++s.text_col;
+  }
+  ++gr_state.changes;
+}
+
+void gr_set_text_colour(int colour) { gr_state.s.text_colour = colour; }
+void gr_set_colour(int colour) { gr_state.s.colour = colour; }
+
+// Only replace and XOR exist on this screen; other modes leave it as it was.
+void gr_set_write_mode(int mode) {
+  if (mode == GR_WRITE_REPLACE || mode == GR_WRITE_XOR) gr_state.s.write_mode = mode;
+}
+
+void gr_set_line_style(uint16_t mask) { gr_state.s.style = mask; }
+
+void gr_move_to(int x, int y) {
+  gr_state.s.current_x = x;
+  gr_state.s.current_y = y;
+}
+
+void gr_line_to(int x, int y) {
+  GrSettings& s = gr_state.s;
+  draw_line_abs(int64_t(s.current_x) + s.origin_x, int64_t(s.current_y) + s.origin_y, int64_t(x) + s.origin_x,
+                int64_t(y) + s.origin_y, s.style);
+  s.current_x = x;
+  s.current_y = y;
+  ++gr_state.changes;
+}
+
+void gr_set_pixel(int x, int y) {
+  GrSettings& s = gr_state.s;
+  const int64_t ax = int64_t(x) + s.origin_x, ay = int64_t(y) + s.origin_y;
+  if (s.mode != 0 && inside(clip_rect(), ax, ay)) put(ax, ay, stored_colour(s.colour), s.write_mode == GR_WRITE_XOR);
+  ++gr_state.changes;
+}
+
+// The outline sets each border pixel once (corners included), so XOR twice restores.
+void gr_rectangle(int fill, int x1, int y1, int x2, int y2) {
+  GrSettings& s = gr_state.s;
+  ++gr_state.changes;
+  if (s.mode == 0) return;
+  int64_t ax1 = int64_t(std::min(x1, x2)) + s.origin_x, ax2 = int64_t(std::max(x1, x2)) + s.origin_x;
+  int64_t ay1 = int64_t(std::min(y1, y2)) + s.origin_y, ay2 = int64_t(std::max(y1, y2)) + s.origin_y;
+  const uint8_t colour = stored_colour(s.colour);
+  const bool xor_mode = s.write_mode == GR_WRITE_XOR;
+  if (fill != GR_FILL_OUTLINE || ax2 - ax1 < 2 || ay2 - ay1 < 2) {
+    fill_abs(ax1, ay1, ax2, ay2, colour, xor_mode);
+    return;
+  }
+  fill_abs(ax1, ay1, ax2, ay1, colour, xor_mode);
+  fill_abs(ax1, ay2, ax2, ay2, colour, xor_mode);
+  fill_abs(ax1, ay1 + 1, ax1, ay2 - 1, colour, xor_mode);
+  fill_abs(ax2, ay1 + 1, ax2, ay2 - 1, colour, xor_mode);
+}
+
+GrScreen gr_screen() {
+  const GrSettings& s = gr_state.s;
+  return GrScreen{s.mode, s.width, s.height, s.cell_height, s.text_rows, gr_state.pixels};
+}
+
+int gr_get_pixel_abs(int x, int y) {
+  const GrSettings& s = gr_state.s;
+  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return -1;
+  return gr_state.pixels[y * s.width + x];
+}
+
+const uint8_t (*gr_palette())[3] {
+  static const uint8_t palette[16][3] = {
+      {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},  {170, 0, 0},    {170, 0, 170},
+      {170, 85, 0},    {170, 170, 170}, {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+      {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+  return palette;
+}
+
+int gr_get_colour() { return gr_state.s.colour; }
+int gr_get_text_colour() { return gr_state.s.text_colour; }
+int gr_get_write_mode() { return gr_state.s.write_mode; }
+uint16_t gr_get_line_style() { return gr_state.s.style; }
+
+void gr_get_viewport(int* x1, int* y1, int* x2, int* y2) {
+  const GrSettings& s = gr_state.s;
+  if (x1) *x1 = s.view_x1;
+  if (y1) *y1 = s.view_y1;
+  if (x2) *x2 = s.view_x2;
+  if (y2) *y2 = s.view_y2;
+}
+
+void gr_get_view_origin(int* x, int* y) {
+  if (x) *x = gr_state.s.origin_x;
+  if (y) *y = gr_state.s.origin_y;
+}
+
+void gr_get_text_window(int* top_row, int* left_col, int* bottom_row, int* right_col) {
+  const GrSettings& s = gr_state.s;
+  if (top_row) *top_row = s.text_top;
+  if (left_col) *left_col = s.text_left;
+  if (bottom_row) *bottom_row = s.text_bottom;
+  if (right_col) *right_col = s.text_right;
+}
+
+// Letters and Latin-1 first, so a glyph shared with a control code reads as
+// the printable one; a cell of more than one colour is no character.
+int gr_read_cell(int row, int col, int* colour) {
+  const GrSettings& s = gr_state.s;
+  if (colour) *colour = 0;
+  if (s.mode == 0 || row < 1 || col < 1 || row > s.text_rows || col > GR_TEXT_COLUMNS) return -1;
+  uint8_t bits[16] = {};
+  int seen = 0;
+  for (int r = 0; r < s.cell_height; ++r) {
+    const uint8_t* line = &gr_state.pixels[((row - 1) * s.cell_height + r) * s.width + (col - 1) * 8];
+    for (int b = 0; b < 8; ++b) {
+      if (!line[b]) continue;
+      if (seen && line[b] != seen) return -1;
+      seen = line[b];
+      bits[r] |= static_cast<uint8_t>(0x80 >> b);
+    }
+  }
+  if (colour) *colour = seen;
+  if (!seen) return ' ';
+  static const int ranges[4][2] = {{33, 126}, {161, 255}, {127, 160}, {1, 31}};
+  for (const auto& range : ranges)
+    for (int ch = range[0]; ch <= range[1]; ++ch)
+      if (!glyph_is_blank(static_cast<unsigned char>(ch)) &&
+          std::memcmp(glyph(static_cast<unsigned char>(ch)), bits, s.cell_height) == 0)
+        return ch;
+  return -1;
+}
+
+uint32_t gr_change_count() { return gr_state.changes; }
+
+void gr_reset() {
+  gr_state.s = GrSettings{};
+  std::memset(gr_state.pixels, 0, sizeof gr_state.pixels);
+  ++gr_state.changes;  // keeps growing, so a window never misses a frame
+}

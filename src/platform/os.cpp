@@ -1,0 +1,318 @@
+// Operating-system services on a POSIX system.
+#include "platform/os.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <set>
+
+namespace {
+
+DeviceErrorHandler device_error_handler_installed = nullptr;
+
+// Failures of the medium, as opposed to a name that cannot be opened.
+bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
+
+// A failed call: the handler runs for device errors; the result is false either way.
+bool fail_with(int e) {
+  if (is_device_errno(e)) os_report_device_error();
+  return false;
+}
+
+void split_path(const std::string& path, std::string* dir, std::string* base) {
+  size_t slash = path.rfind(OS_SEPARATOR);
+  if (slash == std::string::npos) {
+    *dir = "";
+    *base = path;
+  } else {
+    *dir = path.substr(0, slash + 1);  // keeps the separator, so "/" stays the root
+    *base = path.substr(slash + 1);
+  }
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool is_directory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The names in a directory, sorted, so that a case-insensitive match is
+// the same on every run.
+std::vector<std::string> directory_names(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool write_all(int fd, const std::string& contents, int* error) {
+  size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = errno;
+      return false;
+    }
+    if (n == 0) {
+      *error = ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes, flushes to the medium and closes; the descriptor is closed whatever happens.
+bool write_sync_close(int fd, const std::string& contents, int* error) {
+  bool ok = write_all(fd, contents, error);
+  // Devices that cannot be synced say EINVAL; that is no failure of the data.
+  if (ok && fsync(fd) != 0 && errno != EINVAL) {
+    *error = errno;
+    ok = false;
+  }
+  if (close(fd) != 0 && ok) {
+    *error = errno;
+    ok = false;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool os_current_dir(char* buffer, size_t size) {
+  if (!buffer || size == 0) return false;
+  return getcwd(buffer, size) != nullptr;
+}
+
+bool os_change_dir(const char* path) {
+  if (!path) return false;
+  return chdir(os_resolve_name(path).c_str()) == 0;
+}
+
+bool os_make_dir(const char* path) {
+  if (!path) return false;
+  return mkdir(path, 0777) == 0;
+}
+
+std::vector<std::string> os_list_files() {
+  std::vector<std::string> files;
+  for (const std::string& name : directory_names("")) {
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(name);
+  }
+  return files;
+}
+
+std::string os_resolve_name(const char* path) {
+  if (!path || !*path) return path ? path : "";
+  std::string given = path;
+  if (exists(given)) return given;
+  std::string dir, base;
+  split_path(given, &dir, &base);
+  if (!dir.empty() && dir != std::string(1, OS_SEPARATOR)) {
+    // The directory may be written in another case too.
+    std::string parent = dir.substr(0, dir.size() - 1);
+    dir = os_resolve_name(parent.c_str()) + OS_SEPARATOR;
+  }
+  if (base.empty() || base == "." || base == "..") return dir + base;
+  for (const std::string& name : directory_names(dir)) {
+    if (strcasecmp(name.c_str(), base.c_str()) == 0) return dir + name;
+  }
+  return dir + base;
+}
+
+void os_set_device_error_handler(DeviceErrorHandler handler) { device_error_handler_installed = handler; }
+
+void os_report_device_error() {
+  if (device_error_handler_installed) device_error_handler_installed();
+}
+
+bool os_can_open_for_reading(const char* path) {
+  if (!path) return false;
+  std::string name = os_resolve_name(path);
+  if (is_directory(name)) return false;
+  int fd = open(name.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool os_read_file(const char* path, std::string* contents) {
+  if (!path || !contents) return false;
+  contents->clear();
+  std::string name = os_resolve_name(path);
+  if (is_directory(name)) return false;
+  int fd = open(name.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      close(fd);
+      contents->clear();
+      return fail_with(e);
+    }
+    if (n == 0) break;
+    contents->append(buffer, static_cast<size_t>(n));
+  }
+  if (close(fd) != 0) {
+    int e = errno;
+    contents->clear();
+    return fail_with(e);
+  }
+  return true;
+}
+
+bool os_write_file_replacing(const char* path, const std::string& contents) {
+  if (!path || !*path) return false;
+  std::string target = os_resolve_name(path);
+  std::string dir, base;
+  split_path(target, &dir, &base);
+  if (base.empty() || is_directory(target)) return false;
+  std::string temp = dir + "." + base + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return fail_with(errno);
+  // Keep the mode of the file being replaced; a new file gets the usual one.
+  struct stat st;
+  mode_t mode;
+  if (stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  int error = 0;
+  if (!write_sync_close(fd, contents, &error)) {
+    unlink(name.data());
+    return fail_with(error);
+  }
+  if (rename(name.data(), target.c_str()) != 0) {
+    int e = errno;
+    unlink(name.data());
+    return fail_with(e);
+  }
+  // The rename itself reaches the medium with the directory.
+  int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+bool os_write_in_place(const char* path, const std::string& contents) {
+  if (!path) return false;
+  int fd = open(path, O_WRONLY | O_TRUNC);
+  if (fd < 0) return fail_with(errno);
+  int error = 0;
+  if (!write_sync_close(fd, contents, &error)) return fail_with(error);
+  return true;
+}
+
+bool os_remove_file(const char* path) {
+  if (!path) return false;
+  return unlink(os_resolve_name(path).c_str()) == 0;
+}
+
+long os_free_clusters(const char* path) {
+  std::string name = os_resolve_name(path ? path : ".");
+  struct statvfs vfs;
+  if (statvfs(name.c_str(), &vfs) != 0) {
+    // A file not written yet: ask about the directory it would go to.
+    std::string dir, base;
+    split_path(name, &dir, &base);
+    if (statvfs(dir.empty() ? "." : dir.c_str(), &vfs) != 0) return 0;
+  }
+  unsigned long long units = vfs.f_bavail;
+  return units > static_cast<unsigned long long>(LONG_MAX) ? LONG_MAX : static_cast<long>(units);
+}
+
+bool os_make_temp_name(char* name_template) {
+  if (!name_template) return false;
+  size_t len = std::strlen(name_template);
+  size_t xs = 0;
+  while (xs < len && name_template[len - 1 - xs] == 'X') ++xs;
+  std::set<std::string> taken;
+  for (const std::string& n : directory_names("")) {
+    std::string lower = n;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    taken.insert(lower);
+  }
+  auto is_free = [&](const char* candidate) {
+    std::string lower = candidate;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return taken.count(lower) == 0;
+  };
+  if (xs == 0) return is_free(name_template);
+  // A letter, then digits: successive calls move on, so two names made
+  // before either file exists still differ.
+  static unsigned long sequence = 0;
+  unsigned long digits_span = 1;
+  for (size_t i = 1; i < xs && digits_span < 100000000UL; ++i) digits_span *= 10;
+  unsigned long span = 26 * digits_span;
+  unsigned long start = (static_cast<unsigned long>(getpid()) + sequence) % span;
+  unsigned long tries = std::min(span, 1000000UL);
+  std::string candidate(name_template);
+  for (unsigned long t = 0; t < tries; ++t) {
+    unsigned long value = (start + t) % span;
+    size_t first = len - xs;
+    candidate[first] = static_cast<char>('A' + value / digits_span);
+    unsigned long digits = value % digits_span;
+    for (size_t i = len; i-- > first + 1;) {
+      candidate[i] = static_cast<char>('0' + digits % 10);
+      digits /= 10;
+    }
+    if (is_free(candidate.c_str())) {
+      sequence += t + 1;
+      std::memcpy(name_template, candidate.data(), len);
+      return true;
+    }
+  }
+  return false;
+}
+
+void os_replace_program(const char* path, const std::vector<std::string>& argv) {
+  if (!path) return;
+  std::vector<char*> args;
+  std::string program = path;
+  if (argv.empty()) args.push_back(program.data());
+  std::vector<std::string> copies = argv;
+  for (std::string& a : copies) args.push_back(a.data());
+  args.push_back(nullptr);
+  execv(path, args.data());
+}
+
+std::string os_executable_dir() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string exe(buffer, static_cast<size_t>(n));
+  size_t slash = exe.rfind(OS_SEPARATOR);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string(1, OS_SEPARATOR) : exe.substr(0, slash);
+}

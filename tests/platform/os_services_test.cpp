@@ -1,0 +1,215 @@
+// Operating-system services: letter case, files and device errors, free
+// space, temporary names, starting another program.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/os.h"
+
+namespace {
+
+int handler_calls = 0;
+void count_handler() { ++handler_calls; }
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// Each test in a fresh directory of its own, as the program runs in one.
+class Os : public ::testing::Test {
+ protected:
+  std::filesystem::path old_dir, dir;
+  void SetUp() override {
+    old_dir = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora_os_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    std::filesystem::current_path(dir);
+    handler_calls = 0;
+    os_set_device_error_handler(count_handler);
+  }
+  void TearDown() override {
+    os_set_device_error_handler(nullptr);
+    std::filesystem::current_path(old_dir);
+    std::filesystem::remove_all(dir);
+  }
+  std::set<std::string> names_here() {
+    std::set<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(".")) names.insert(e.path().filename().string());
+    return names;
+  }
+};
+
+TEST_F(Os, NamesAreFoundWhateverTheirLetterCase) {
+  std::filesystem::create_directory("DEFILES");
+  put("DEFILES/Chip.DEF", "16");
+  put("same.txt", "lower");
+  put("SAME.TXT", "upper");
+  struct Case {
+    const char* given;
+    const char* resolved;
+  } cases[] = {
+      {"DEFILES/Chip.DEF", "DEFILES/Chip.DEF"},
+      {"defiles/chip.def", "DEFILES/Chip.DEF"},  // the directory too
+      {"defiles", "DEFILES"},
+      {"SAME.TXT", "SAME.TXT"},  // an exact name wins over another case
+      {"same.txt", "same.txt"},
+      {"defiles/new.dia", "DEFILES/new.dia"},  // nothing matches: the name as given
+      {"missing/x.sch", "missing/x.sch"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(os_resolve_name(c.given), c.resolved) << c.given;
+
+  std::string contents;
+  EXPECT_TRUE(os_read_file("defiles/CHIP.def", &contents));
+  EXPECT_EQ(contents, "16");
+  EXPECT_TRUE(os_can_open_for_reading("Defiles/chip.def"));
+  EXPECT_FALSE(os_can_open_for_reading("defiles"));  // a directory is no file
+  EXPECT_FALSE(os_can_open_for_reading("nothing.sch"));
+  EXPECT_TRUE(os_change_dir("defiles"));
+  EXPECT_TRUE(os_change_dir(".."));
+  EXPECT_EQ(std::filesystem::current_path(), dir);
+  EXPECT_EQ(handler_calls, 0);  // names that cannot be opened are no device errors
+}
+
+TEST_F(Os, ListsOnlyFilesSortedByName) {
+  put("b.def", "");
+  put("A.DEF", "");
+  put("a.dia", "");
+  std::filesystem::create_directory("sub.def");
+  EXPECT_EQ(os_list_files(), (std::vector<std::string>{"A.DEF", "a.dia", "b.def"}));
+}
+
+TEST_F(Os, ReplacingWriteGivesTheExactBytesAndLeavesNoTemporaryFile) {
+  put("OLD.SCH", "old contents");
+  chmod("OLD.SCH", 0640);
+  std::string text = "1\r\n2.000  3.000\r\n";
+  text += std::string(200000, 'x');
+  ASSERT_TRUE(os_write_file_replacing("old.sch", text));  // replaces the file in its own case
+  EXPECT_EQ(slurp("OLD.SCH"), text);
+  struct stat st;
+  ASSERT_EQ(stat("OLD.SCH", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_TRUE(os_write_file_replacing("NEW.DXF", ""));
+  EXPECT_EQ(names_here(), (std::set<std::string>{"NEW.DXF", "OLD.SCH"}));
+}
+
+TEST_F(Os, AFailedReplacingWriteKeepsTheOldFile) {
+  put("KEEP.SCH", "the drawing");
+  // A write cut short part way: the size limit stops it like a full disk.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = os_write_file_replacing("KEEP.SCH", std::string(10000, 'y'));
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(slurp("KEEP.SCH"), "the drawing");
+  EXPECT_EQ(names_here(), (std::set<std::string>{"KEEP.SCH"}));
+
+  // A directory that does not exist: a failure, but no device error.
+  EXPECT_FALSE(os_write_file_replacing("nowhere/KEEP.SCH", "x"));
+  EXPECT_FALSE(os_write_file_replacing("", "x"));
+  EXPECT_EQ(handler_calls, 0);
+}
+
+TEST_F(Os, AFullDeviceCallsTheHandlerAndFails) {
+  EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));
+  EXPECT_EQ(handler_calls, 1);
+  os_set_device_error_handler(nullptr);
+  EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));  // no handler: still a failure
+  EXPECT_EQ(handler_calls, 1);
+  EXPECT_TRUE(os_write_in_place("/dev/null", "some bytes"));
+}
+
+TEST_F(Os, FreeSpaceOfTheDriveHoldingAPath) {
+  EXPECT_GT(os_free_clusters("."), 0);
+  EXPECT_GT(os_free_clusters("NOT_YET.SCH"), 0);  // a file still to be written
+  EXPECT_EQ(os_free_clusters("/no/such/place/x"), 0);
+}
+
+TEST_F(Os, TemporaryNamesAreFreeAndDiffer) {
+  put("pra00000", "");  // taken in another letter case
+  std::set<std::string> made;
+  for (int i = 0; i < 30; ++i) {
+    char name[] = "PRXXXXXX";
+    ASSERT_TRUE(os_make_temp_name(name));
+    std::string n = name;
+    ASSERT_EQ(n.size(), 8u);
+    EXPECT_EQ(n.substr(0, 2), "PR");
+    EXPECT_TRUE(n[2] >= 'A' && n[2] <= 'Z') << n;
+    EXPECT_EQ(n.find_first_not_of("0123456789", 3), std::string::npos) << n;
+    EXPECT_EQ(os_resolve_name(name), n) << "exists in some case";
+    EXPECT_FALSE(std::filesystem::exists(os_resolve_name(name)));
+    EXPECT_TRUE(made.insert(n).second) << n;
+    if (i % 2) put(n, "");  // names of files made meanwhile are avoided too
+  }
+  char fixed[] = "pra00000";
+  EXPECT_FALSE(os_make_temp_name(fixed));  // no X's and taken
+  char free_name[] = "PLOT";
+  EXPECT_TRUE(os_make_temp_name(free_name));
+}
+
+TEST_F(Os, ReplacingTheProgramPassesItsArguments) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> argv;
+    int status;
+  } cases[] = {
+      {"/bin/sh", {"ZORVEL", "-c", "exit 7"}, 7},
+      // The program's own name as given, then the plot file and the schematic.
+      {"/bin/sh",
+       {"ZORVEL", "-c",
+        "test \"$(tr '\\000' ' ' < /proc/$$/cmdline | cut -d' ' -f1)\" = ZORVEL && test \"$0\" = PRA12345 && "
+        "test \"$1\" = TEMP1111.SCH",
+        "PRA12345", "TEMP1111.SCH"},
+       0},
+      {"/no/such/program", {"ZORVEL"}, 99},  // returns, and the caller goes on
+  };
+  for (const Case& c : cases) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      os_replace_program(c.path, c.argv);
+      _exit(99);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.argv.back();
+  }
+}
+
+TEST_F(Os, CurrentDirectoryAndTheProgramsOwn) {
+  char buffer[512];
+  ASSERT_TRUE(os_current_dir(buffer, sizeof buffer));
+  EXPECT_EQ(std::filesystem::path(buffer), dir);
+  char tiny[4];
+  EXPECT_FALSE(os_current_dir(tiny, sizeof tiny));
+  EXPECT_TRUE(std::filesystem::exists(os_executable_dir() + "/platform_tests"));
+  EXPECT_TRUE(os_make_dir("diagrams"));
+  EXPECT_FALSE(os_make_dir("diagrams"));
+}
+
+}  // namespace
