@@ -1,0 +1,67 @@
+// A newcomer's first circuit on the shipped starter library: two components
+// placed from it, connected, and exported as a netlist.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "scenarios/components_fixture.h"
+#include "store/store.h"
+#include "support/scenario.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace components_fixture;
+
+void install_library(const TempDir& dir) {
+  std::string library = std::string(VELMORA_SOURCE_DIR) + "/library";
+  for (const char* sub : {"defiles", "diagrams"}) {
+    fs::create_directories(dir.file(sub));
+    for (const auto& f : fs::directory_iterator(library + "/" + sub))
+      fs::copy_file(f.path(), dir.file(std::string(sub) + "/" + f.path().filename().string()));
+  }
+}
+
+TEST(StarterLibrary, PlaceConnectAndExport) {
+  TempDir dir;
+  install_library(dir);
+  Entry resistor;
+  resistor.name = "Resistor";
+  resistor.designation = "R1";
+  resistor.definition = "axial2";
+  resistor.pad_choice = "2";
+  resistor.symbol = "res";
+  resistor.place_x = 1;
+  resistor.place_y = 1;
+  resistor.label_x = 1;
+  resistor.label_y = 0.6f;
+  resistor.scale = "0.15";
+  Entry capacitor = resistor;
+  capacitor.name = "Capacitor";
+  capacitor.designation = "c1";  // typed in lower case, stored in upper case
+  capacitor.symbol = "cap";
+  capacitor.place_x = 3;
+  capacitor.label_x = 3;
+
+  std::string script = "key Space\nmenu Components > Place Component\nkey A\n" + entry_keys(resistor) +
+                       "key Enter\n" + entry_keys(capacitor) + "key Esc\nkey N\n";
+  // R1 pin 2 to C1 pin 1, no pin texts, one wire between the leads.
+  script += "menu Nconnections > Make Connection\nkey A\n" + point("wclick", 1.5f, 1.15f) +
+            point("wclick", 3.5f, 1.2f) + "type 2\nkey Enter\nkey Esc\ntype 1\nkey Enter\nkey Esc\nkey Enter\n" +
+            point("wclick", 2, 1.15f) + point("wclick", 3, 1.2f) + "key Esc\nkey Esc\nkey N\n";
+  script += "menu File > Export Bravik\ntype first\nkey Enter\nkey Y\n";
+  ASSERT_EQ(run_in_process(dir.path(), script), 0);
+
+  ASSERT_EQ(drawing_store.component_count, 2);
+  const ComponentSlot& r1 = drawing_store.slots[1];
+  EXPECT_EQ(r1.x2 - r1.x1, 1.0f);  // the RES symbol's width
+  EXPECT_EQ(list_length(r1.lines), 9);
+  EXPECT_EQ(list_length(drawing_store.slots[2].lines), 4);  // CAP
+  ASSERT_EQ(drawing_store.connection_count, 1);
+  EXPECT_EQ(list_length(drawing_store.connections[1].wires), 1);
+  EXPECT_EQ(read_file(dir.file("first.nlt")),
+            "2\r\nResistor\r\nR1\r\nAXIAL2.DEF\r\n2  32\r\nCapacitor\r\nC1\r\nAXIAL2.DEF\r\n2  32\r\n"
+            "1\r\nR1\r\n2\r\nC1\r\n1\r\n");
+}
+
+}  // namespace
