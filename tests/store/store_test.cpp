@@ -51,6 +51,8 @@ TEST_F(StoreTest, AppendKeepsOrderAndLinksBothWays) {
 }
 
 TEST_F(StoreTest, EachAppendFillsItsRecordInFieldOrder) {
+  drawing_store.component_count = 2;
+  drawing_store.connection_count = 5;
   add_arc_entity(2, 1, 2, 3, 4, 5, 6, 7, 9);
   ArcEntity* arc = drawing_store.slots[2].arcs.head;
   ASSERT_NE(arc, nullptr);
