@@ -1,0 +1,377 @@
+#include "components/definition_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/prompt.h"
+#include "app/screen_layout.h"
+#include "app/session.h"
+#include "components/symbol_file.h"
+#include "io/record_lines.h"
+#include "platform/gr.h"
+#include "platform/mplus.h"
+#include "platform/os.h"
+#include "view/picks.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr int LIST_BUFFER_BYTES = 3500;
+constexpr long PIN_CELL_LIMIT = 0x7FFF;
+constexpr int NAMES_PER_PAGE = 20;
+constexpr int LIST_SECOND_COLUMN = 14;
+// The first column's names stop short of the second column, so two long
+// host names never run into each other.
+constexpr size_t LIST_FIRST_COLUMN_WIDTH = LIST_SECOND_COLUMN - 2;
+
+constexpr float PAD_DIAMETERS[7] = {0.05f, 0.06f, 0.07f, 0.08f, 0.10f, 0.12f, 0.15f};
+constexpr const char* PAD_SIZE_LINES[7] = {"1) 0.05 inches", "2) 0.06 inches", "3) 0.07 inches", "4) 0.08 inches",
+                                           "5) 0.10 inches", "6) 0.12 inches", "7) 0.15 inches"};
+
+std::string path_in(const char* dir, const char* file_name) {
+  std::string path = dir;
+  path += OS_SEPARATOR;
+  path += file_name;
+  return path;
+}
+
+// An integer of the definition file: "%d" followed by white space or the
+// end, so that "4.5" is not taken as 4 with ".5" left for the next number.
+bool read_whole_int(RecordReader* reader, long* value) {
+  if (!read_int(reader, value)) return false;
+  if (reader->pos < reader->size && !std::isspace(static_cast<unsigned char>(reader->data[reader->pos]))) {
+    reader->failed = true;
+    return false;
+  }
+  return true;
+}
+
+// The six numbers before the pins. Rows, columns and the pin count must
+// make sense too: the pin count is kept in a byte.
+bool read_header(RecordReader* reader, PinLayout* layout) {
+  long numbers[6];
+  for (long& n : numbers)
+    if (!read_whole_int(reader, &n)) return false;
+  if (numbers[0] < 0 || numbers[1] < 0 || numbers[5] < 0 || numbers[5] > 255) return false;
+  if (numbers[0] > 0x7FFF || numbers[1] > 0x7FFF) return false;
+  layout->rows = static_cast<int>(numbers[0]);
+  layout->columns = static_cast<int>(numbers[1]);
+  for (int i = 0; i < 3; ++i) layout->unused[i] = static_cast<int>(numbers[2 + i]);
+  layout->pin_count = static_cast<int>(numbers[5]);
+  return true;
+}
+
+// One part of a pattern ("*", "??x", "def") against one part of a name.
+// '*' takes whatever is left, of any length, since host names are not
+// limited to eight and three characters; '?' takes one character or, at the
+// end of a name, nothing.
+bool part_matches(const std::string& pattern, const std::string& name) {
+  size_t n = 0;
+  for (char p : pattern) {
+    if (p == '*') return true;
+    if (p == '?') {
+      if (n < name.size()) ++n;
+      continue;
+    }
+    if (n >= name.size() ||
+        std::tolower(static_cast<unsigned char>(p)) != std::tolower(static_cast<unsigned char>(name[n])))
+      return false;
+    ++n;
+  }
+  return n == name.size();
+}
+
+// Splits at the last dot: the extension is what follows it.
+void split_name(const std::string& file, std::string* name, std::string* extension) {
+  size_t dot = file.rfind('.');
+  if (dot == std::string::npos) {
+    *name = file;
+    extension->clear();
+  } else {
+    *name = file.substr(0, dot);
+    *extension = file.substr(dot + 1);
+  }
+}
+
+// Fills as many whole names as fit (keeping room for the end mark) and
+// returns the bytes the whole list needs.
+size_t collect_names(const char* pattern, char* buffer, size_t capacity) {
+  std::string pattern_name, pattern_extension;
+  const char* dot = std::strchr(pattern, '.');
+  if (dot) {
+    pattern_name.assign(pattern, dot);
+    pattern_extension = dot + 1;
+  } else {
+    pattern_name = pattern;
+  }
+
+  std::vector<std::string> entries;
+  for (const std::string& file : os_list_files()) {
+    std::string name, extension;
+    split_name(file, &name, &extension);
+    if (name.empty() || !part_matches(pattern_name, name) || !part_matches(pattern_extension, extension)) continue;
+    std::string entry = name + "." + extension;
+    for (char& c : entry) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    entries.push_back(entry);
+  }
+  // Listed in the order they are shown in, whatever the letter case on disk.
+  std::sort(entries.begin(), entries.end());
+
+  size_t used = 0;
+  size_t needed = 0;
+  bool full = capacity == 0;
+  for (const std::string& entry : entries) {
+    needed += entry.size() + 1;
+    if (!full && used + entry.size() + 2 <= capacity) {
+      std::memcpy(buffer + used, entry.c_str(), entry.size() + 1);
+      used += entry.size() + 1;
+    } else {
+      full = true;
+    }
+  }
+  if (capacity > 0) buffer[used] = 0;
+  return needed + 1;
+}
+
+// Enters the directory (found without regard to letter case), collects the
+// names and goes back to where it started. A directory that cannot be
+// entered lists nothing.
+std::vector<char> names_in_directory(const char* directory, const char* pattern) {
+  std::vector<char> names(1, 0);
+  char here[DIR_CAPACITY];
+  if (!os_current_dir(here, sizeof here)) return names;
+  if (!os_change_dir(os_resolve_name(directory).c_str())) return names;
+  names.resize(LIST_BUFFER_BYTES);
+  size_t needed = collect_names(pattern, names.data(), names.size());
+  if (needed > names.size()) {
+    // Every name is listed: the buffer grows to hold them all.
+    names.resize(needed);
+    collect_names(pattern, names.data(), names.size());
+  }
+  os_change_dir(here);
+  return names;
+}
+
+void list_files(const char* directory, const char* pattern) {
+  std::vector<char> names = names_in_directory(directory, pattern);
+  if (names[0] == 0) return;
+  WindowHandle popup = mplus_popup_open_text(10, 52, 22, 80, 2, 5, 0);
+  int shown = 0;
+  const char* name = names.data();
+  while (*name) {
+    int on_page = shown % NAMES_PER_PAGE;
+    std::string text = name;
+    bool first_column = on_page % 2 == 0;
+    if (first_column && text.size() > LIST_FIRST_COLUMN_WIDTH) text.resize(LIST_FIRST_COLUMN_WIDTH);
+    write_at(1 + on_page / 2, first_column ? 1 : LIST_SECOND_COLUMN, text.c_str());
+    ++shown;
+    name += std::strlen(name) + 1;
+    if (shown % NAMES_PER_PAGE == 0 || *name == 0) {
+      write_at(11, 1, "[SPACE] to continue");
+      wait_for_space();
+      mplus_window_clear(popup);
+    }
+  }
+  mplus_popup_close(popup);
+}
+
+void report_damaged(const char* what) {
+  mplus_box_open(2, 0);
+  mplus_box_text(what);
+  mplus_box_wait();
+  mplus_box_close();
+}
+
+// The 2 x 2 pixels of one layout cell whose top-left pixel is (x, y).
+void draw_cell(long code, int x, int y) {
+  switch (code & 31) {
+    case 2:
+    case 11:
+      gr_set_pixel(x, y);
+      gr_set_pixel(x, y + 1);
+      break;
+    case 3:
+    case 9:
+      gr_set_pixel(x, y + 1);
+      gr_set_pixel(x + 1, y + 1);
+      break;
+    case 4:
+    case 10:
+    case 12:
+      gr_set_pixel(x, y);
+      gr_set_pixel(x, y + 1);
+      gr_set_pixel(x + 1, y + 1);
+      break;
+    case 5: gr_set_pixel(x + 1, y + 1); break;
+    case 6: gr_set_pixel(x + 1, y); break;
+    case 7: gr_set_pixel(x, y); break;
+    case 8: gr_set_pixel(x, y + 1); break;
+    default: break;
+  }
+}
+
+// Draws the pins and the three cell layers; returns false when the file
+// runs out or holds something else before the last cell.
+bool draw_pin_layout(RecordReader* reader, const PinLayout& layout, int* row_span, int* column_span) {
+  long min_row = 0, max_row = 0, min_column = 0, max_column = 0;
+  for (int pin = 1; pin <= layout.pin_count; ++pin) {
+    long r, c;
+    if (!read_whole_int(reader, &r) || !read_whole_int(reader, &c)) return false;
+    // Grid cells far beyond any screen are held where the arithmetic stays sound.
+    r = std::clamp(r, -PIN_CELL_LIMIT, PIN_CELL_LIMIT);
+    c = std::clamp(c, -PIN_CELL_LIMIT, PIN_CELL_LIMIT);
+    // The span starts at the first pin, so it is right wherever the pins lie.
+    if (pin == 1 || r < min_row) min_row = r;
+    if (pin == 1 || r > max_row) max_row = r;
+    if (pin == 1 || c < min_column) min_column = c;
+    if (pin == 1 || c > max_column) max_column = c;
+    gr_set_colour(pin == 1 ? 4 : 0);
+    gr_rectangle(GR_FILL_OUTLINE, static_cast<int>(2 * c + 1), static_cast<int>(2 * r + 1), static_cast<int>(2 * c + 2),
+                 static_cast<int>(2 * r + 2));
+  }
+  *row_span = static_cast<int>(max_row - min_row);
+  *column_span = static_cast<int>(max_column - min_column);
+
+  gr_set_colour(1);
+  for (int layer = 0; layer < 3; ++layer) {
+    if (layer == 2) gr_set_colour(2);
+    for (long l = 0; l < layout.rows; ++l) {
+      for (long j = 0; j < layout.columns; ++j) {
+        long code;
+        if (!read_whole_int(reader, &code)) return false;
+        draw_cell(code, static_cast<int>(2 * j + 1), static_cast<int>(2 * l + 1));
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_pin_layout_header(const char* data, size_t size, PinLayout* layout) {
+  RecordReader reader;
+  reader_init(&reader, data, size);
+  return read_header(&reader, layout);
+}
+
+int16_t show_pin_layout(const char* file_name, const char* designation, const char* name) {
+  WindowHandle popup = mplus_popup_open(30, 30, 191, 191, 2, 5, screen_layout.background_colour);
+  std::string contents;
+  bool read = os_read_file(path_in(defiles_dir, file_name).c_str(), &contents);
+
+  PinLayout layout{};
+  RecordReader reader;
+  reader_init(&reader, contents.data(), contents.size());
+  int row_span = 0, column_span = 0;
+  bool whole = read && read_header(&reader, &layout) && draw_pin_layout(&reader, layout, &row_span, &column_span);
+  gr_set_colour(1);
+  restore_drawing_viewport();
+
+  int16_t result = 0;
+  if (!whole) {
+    // A file that cannot be read at all was reported by the device error
+    // handler already.
+    if (read) report_damaged("The definition file is incomplete\nor holds something other than numbers.");
+  } else {
+    char text[96];
+    gr_set_text_colour(2);
+    std::snprintf(text, sizeof text, "Name: %s", name);
+    write_at(screen_layout.text_rows, 1, text);
+    std::snprintf(text, sizeof text, "Designation: %s", designation);
+    write_at(screen_layout.text_rows, 25, text);
+    std::snprintf(text, sizeof text, "Pins: %d", layout.pin_count);
+    write_at(screen_layout.text_rows, 45, text);
+    std::snprintf(text, sizeof text, "Size=%1.2fx%1.2f", row_span * 0.05f, column_span * 0.05f);
+    write_at(screen_layout.text_rows, 55, text);
+
+    mplus_box_open(0, 2);
+    mplus_box_text("Is this correct?");
+    result = mplus_box_wait() == 0 ? 1 : 0;
+    mplus_box_close();
+  }
+
+  mplus_window_select(popup);
+  restore_drawing_viewport();
+  blank_prompt(75);
+  mplus_popup_close(popup);
+  return result;
+}
+
+void list_definition_files() { list_files("DEFILES", "*.def"); }
+
+void list_diagram_files() { list_files("DIAGRAMS", "*.dia"); }
+
+void collect_file_names(const char* pattern, char* buffer, size_t capacity) {
+  collect_names(pattern, buffer, capacity);
+}
+
+int16_t choose_pad_size() {
+  WindowHandle popup = mplus_popup_open_text(2, 46, 13, 79, 2, 5, 0);
+  gr_set_text_colour(2);
+  write_at(1, 7, "Select Pad Size");
+  write_at(2, 10, "(diameter)");
+  for (int i = 0; i < 7; ++i) write_at(3 + i, 1, PAD_SIZE_LINES[i]);
+  write_at(10, 1, "Choice:");
+  int choice = 0;
+  while (choice < 1 || choice > 7) {
+    char typed[2] = {};
+    int16_t status;
+    gr_set_text_position(10, 9);
+    read_text_field(&status, typed, 1);
+    choice = field_to_int(typed);
+  }
+  mplus_popup_close(popup);
+  return static_cast<int16_t>(choice - 1);
+}
+
+float pad_diameter(int code) {
+  // Codes outside the table come only from files written elsewhere.
+  if (code < 0 || code > 6) return 0.0f;
+  return PAD_DIAMETERS[code];
+}
+
+int16_t preview_symbol(const char* file_name) {
+  mplus_mouse_hide();
+  const ViewWindow saved_view = view_window;
+  view_window.origin_x = 0.0f;
+  view_window.origin_y = 0.0f;
+  view_window.scale_x = static_cast<float>(screen_layout.max_x / 8);
+  view_window.scale_y = static_cast<float>(screen_layout.max_y / 6);
+  const float sx = view_window.scale_x, sy = view_window.scale_y;
+  WindowHandle popup =
+      mplus_popup_open(static_cast<int>(1.5f * sx), static_cast<int>(0.5f * sy), static_cast<int>(4.0f * sx),
+                       static_cast<int>(3.0f * sy), 2, 4, screen_layout.background_colour);
+  mplus_window_select(popup);
+  mplus_window_set_origin(popup, 0, 0);
+
+  std::string contents;
+  SymbolContents symbol{};
+  bool read = os_read_file(path_in(diagrams_dir, file_name).c_str(), &contents);
+  bool whole = read && parse_symbol_file(contents.data(), contents.size(), &symbol);
+  // Every record is drawn, however many there are of a kind.
+  for (const LineEntity* l = symbol.lines.head; l; l = l->next)
+    draw_line_world(l->x1, l->y1, l->x2, l->y2, l->flags, 3);
+  for (const ArcEntity* a = symbol.arcs.head; a; a = a->next)
+    draw_arc_world(a->cx, a->cy, a->radius, a->start_x, a->start_y, a->end_x, a->end_y, a->tag, 3);
+  for (const TextEntity* t = symbol.texts.head; t; t = t->next)
+    draw_text_world(t->x, t->y, t->text, t->size, t->orientation, 3);
+  free_symbol_contents(&symbol);
+  draw_text_world(0.2f, 2.25f, "CORRECT Y-N", 0.17f, 1, 4);
+
+  int16_t answer = 0;
+  mplus_mouse_show();
+  if (whole) {
+    answer = ask_yes_no();
+  } else if (read) {
+    // What could be read is shown, but a symbol that would not place whole
+    // is not accepted.
+    report_damaged("The symbol file is incomplete\nor holds lines that do not match.");
+  }
+  mplus_popup_close(popup);
+  view_window = saved_view;
+  return answer;
+}
