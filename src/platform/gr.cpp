@@ -123,13 +123,38 @@ void draw_line_abs(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint16_t mask
   } else if (klo > 0 || khi < 0) {
     return;
   }
+  // The first step's offset exactly, then an error term: the same pixels as
+  // minor_offset gives for every step, without a division per pixel. The
+  // step range was clipped on both axes above, so every pixel lies inside.
+  const uint64_t two_n = 2 * n;
+  uint64_t offset = 0, remainder = 0;
+  if (n > 0 && n < (uint64_t(1) << 30)) {  // screen-sized: 64 bits suffice
+    const uint64_t numerator = 2 * ulo * d + n;
+    offset = numerator / two_n;
+    remainder = numerator % two_n;
+  } else if (n > 0) {
+    using u128 = unsigned __int128;
+    const u128 numerator = u128(2) * ulo * d + n;
+    offset = static_cast<uint64_t>(numerator / two_n);
+    remainder = static_cast<uint64_t>(numerator % two_n);
+  }
+  const int64_t width = gr_state.s.width;
+  const int64_t major_step = x_major ? 1 : width;
+  const int64_t minor_step = (x_major ? width : 1) * sign;
+  const int64_t major0 = pa + static_cast<int64_t>(ulo);
+  const int64_t minor0 = qa + sign * static_cast<int64_t>(offset);
+  uint8_t* p = &gr_state.pixels[(x_major ? minor0 : major0) * width + (x_major ? major0 : minor0)];
+  const uint64_t step_d = 2 * d;
+  const bool solid = mask == 0xFFFF;
   for (uint64_t j = ulo; j <= uhi; ++j) {
     const uint64_t i = reversed ? n - j : j;  // pixel number counted from the caller's start
-    if (!((mask >> (15 - (i & 15))) & 1)) continue;
-    const int64_t major = pa + static_cast<int64_t>(j);
-    const int64_t minor = qa + sign * static_cast<int64_t>(n > 0 ? minor_offset(j, d, n) : 0);
-    const int64_t x = x_major ? major : minor, y = x_major ? minor : major;
-    if (inside(c, x, y)) put(x, y, colour, xor_mode);
+    if (solid || ((mask >> (15 - (i & 15))) & 1)) *p = xor_mode ? static_cast<uint8_t>(*p ^ colour) : colour;
+    p += major_step;
+    remainder += step_d;  // d <= n, so one carry at most
+    if (two_n && remainder >= two_n) {
+      remainder -= two_n;
+      p += minor_step;
+    }
   }
 }
 

@@ -25,7 +25,7 @@ using i128 = __int128;
 constexpr int64_t GR_MAX_BOX = int64_t(1) << 27;
 
 uint64_t isqrt(uint64_t q) {
-  uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<long double>(q)));
+  uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(q)));  // corrected below
   while (r > 0 && r * r > q) --r;
   while ((r + 1) * (r + 1) <= q) ++r;
   return r;
@@ -76,8 +76,14 @@ int64_t row_half_width(const Ellipse& e, uint64_t v) {
   if (v <= 1) return static_cast<int64_t>(e.w);
   if (v < e.v_flat) return static_cast<int64_t>(steep_column(e, v));
   // Columns whose flat row reaches v: h^2 u^2 <= w^2 (h^2 - (v - 1)^2).
-  const u128 q = u128(e.w) * e.w * (u128(e.h) * e.h - u128(v - 1) * (v - 1)) / (u128(e.h) * e.h);
-  return with_parity(static_cast<int64_t>(isqrt(static_cast<uint64_t>(q))), static_cast<int64_t>(e.u_flat),
+  uint64_t q;
+  if (e.w < (uint64_t(1) << 15) && e.h < (uint64_t(1) << 15)) {  // screen-sized: 64 bits suffice
+    const uint64_t hh = e.h * e.h;
+    q = e.w * e.w * (hh - (v - 1) * (v - 1)) / hh;
+  } else {
+    q = static_cast<uint64_t>(u128(e.w) * e.w * (u128(e.h) * e.h - u128(v - 1) * (v - 1)) / (u128(e.h) * e.h));
+  }
+  return with_parity(static_cast<int64_t>(isqrt(q)), static_cast<int64_t>(e.u_flat),
                      static_cast<int64_t>(e.w));
 }
 

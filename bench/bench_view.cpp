@@ -1,0 +1,39 @@
+// Regeneration of a full drawing on the 640 x 480 screen; the aim is well
+// under 5 ms a redraw.
+#include <benchmark/benchmark.h>
+
+#include "app/screen_layout.h"
+#include "full_drawing.h"
+#include "platform/gr.h"
+#include "platform/mplus.h"
+#include "store/store.h"
+#include "view/new_diagram.h"
+#include "view/view.h"
+
+namespace {
+
+void set_up_screen() {
+  gr_reset();
+  mplus_reset();
+  mplus_set_video_mode(18);
+  screen_layout_for_mode(18, &screen_layout);
+  screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2,
+                                                          3, screen_layout.background_colour);
+  clear_drawing();
+}
+
+void BM_RegenerateFullDrawing(benchmark::State& state) {
+  set_up_screen();
+  build_full_drawing();
+  snap_value = state.range(0) ? 0.1f : 0.0f;
+  for (auto _ : state) {
+    regenerate(screen_layout.drawing_window);
+    benchmark::DoNotOptimize(gr_screen().pixels[0]);
+  }
+  free_all_records();
+  clear_drawing();
+}
+BENCHMARK(BM_RegenerateFullDrawing)->Arg(0)->Arg(1)->ArgName("grid")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+

@@ -1,0 +1,261 @@
+#include "view/view.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/screen_layout.h"
+#include "platform/gr.h"
+#include "store/store.h"
+#include "view/stroke_font.h"
+
+ViewWindow view_window;
+float snap_value;
+
+namespace {
+
+constexpr float PIXEL_HOLD = static_cast<float>(1 << 24);
+constexpr int ENTITY_COLOUR = 3;
+constexpr int GRID_COLOUR = 2;
+constexpr float PAD_SIDE = 5.0f;
+
+float pixel_x(float x) { return (x - view_window.origin_x) * view_window.scale_x; }
+float pixel_y(float y) { return (y - view_window.origin_y) * view_window.scale_y; }
+
+bool within_hold(float v) { return v > -PIXEL_HOLD && v < PIXEL_HOLD; }
+
+// Cuts the segment (in unrounded pixels) to the held range, so that an end
+// far off the screen keeps the line's direction instead of being pulled to
+// the hold. Returns false when nothing of it lies inside.
+bool clip_to_hold(double* x1, double* y1, double* x2, double* y2) {
+  const double lo = -PIXEL_HOLD + 1, hi = PIXEL_HOLD - 1;
+  double t0 = 0, t1 = 1;
+  const double dx = *x2 - *x1, dy = *y2 - *y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {*x1 - lo, hi - *x1, *y1 - lo, hi - *y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0) {
+      if (r > t1) return false;
+      if (r > t0) t0 = r;
+    } else {
+      if (r < t0) return false;
+      if (r < t1) t1 = r;
+    }
+  }
+  const double ax = *x1, ay = *y1;
+  *x1 = ax + t0 * dx;
+  *y1 = ay + t0 * dy;
+  *x2 = ax + t1 * dx;
+  *y2 = ay + t1 * dy;
+  return true;
+}
+
+// The line between two world points at their pixels, in the current colour,
+// write mode and style.
+void pixel_line(float x1, float y1, float x2, float y2) {
+  float fx1 = pixel_x(x1), fy1 = pixel_y(y1), fx2 = pixel_x(x2), fy2 = pixel_y(y2);
+  if (within_hold(fx1) && within_hold(fy1) && within_hold(fx2) && within_hold(fy2)) {
+    gr_move_to(truncate_pixel(fx1), truncate_pixel(fy1));
+    gr_line_to(truncate_pixel(fx2), truncate_pixel(fy2));
+    return;
+  }
+  if (std::isnan(fx1) || std::isnan(fy1) || std::isnan(fx2) || std::isnan(fy2)) return;
+  double a = fx1, b = fy1, c = fx2, d = fy2;
+  if (!clip_to_hold(&a, &b, &c, &d)) return;
+  gr_move_to(truncate_pixel(static_cast<float>(a)), truncate_pixel(static_cast<float>(b)));
+  gr_line_to(truncate_pixel(static_cast<float>(c)), truncate_pixel(static_cast<float>(d)));
+}
+
+void end_dot(float x, float y) {
+  float px = pixel_x(x), py = pixel_y(y);
+  gr_ellipse(GR_FILL_SOLID, truncate_pixel(px - 2.0f), truncate_pixel(py - 2.0f), truncate_pixel(px + 2.0f),
+             truncate_pixel(py + 2.0f));
+}
+
+void line_with_dots(float x1, float y1, float x2, float y2, int16_t flags, int16_t colour, uint16_t style) {
+  gr_set_colour(colour);
+  if (flags & DOT_AT_START) end_dot(x1, y1);
+  if (flags & DOT_AT_END) end_dot(x2, y2);
+  if (style != GR_STYLE_SOLID) gr_set_line_style(style);
+  pixel_line(x1, y1, x2, y2);
+  if (style != GR_STYLE_SOLID) gr_set_line_style(GR_STYLE_SOLID);
+}
+
+// Marks which pixel columns (or rows) of the window the grid coordinates
+// first, first + step, ... up to limit fall on. The grid is the product of
+// these columns and rows, so each axis is walked once. A walk denser than
+// two points per pixel hits every column between its ends, and a step too
+// small to move the sum any more ends the walk: neither case can hang.
+void grid_axis(float first, float limit, float step, float origin, float scale, std::vector<char>* hit) {
+  const int size = static_cast<int>(hit->size());
+  auto mark = [&](float v) {
+    int p = truncate_pixel((v - origin) * scale);
+    if (p >= 0 && p < size) (*hit)[p] = 1;
+  };
+  if (step * scale <= 0.5f) {
+    if (first > limit) return;
+    int from = truncate_pixel((first - origin) * scale), to = truncate_pixel((limit - origin) * scale);
+    if (from < 0) from = 0;
+    if (to >= size) to = size - 1;
+    for (int p = from; p <= to; ++p) (*hit)[p] = 1;
+    return;
+  }
+  constexpr int MAX_STEPS = 1 << 20;
+  float v = first;
+  for (int n = 0; v <= limit && n < MAX_STEPS; ++n) {
+    mark(v);
+    float next = v + step;
+    if (next == v) break;
+    v = next;
+  }
+}
+
+}  // namespace
+
+int truncate_pixel(float value) {
+  if (std::isnan(value) || value >= PIXEL_HOLD) return 1 << 24;
+  if (value <= -PIXEL_HOLD) return -(1 << 24);
+  return static_cast<int>(value);
+}
+
+int world_to_pixel_x(float x) { return truncate_pixel(pixel_x(x)); }
+int world_to_pixel_y(float y) { return truncate_pixel(pixel_y(y)); }
+
+void draw_line_world(float x1, float y1, float x2, float y2, int16_t flags, int16_t colour) {
+  line_with_dots(x1, y1, x2, y2, flags, colour, GR_STYLE_SOLID);
+}
+
+void draw_dashed_line_world(float x1, float y1, float x2, float y2, int16_t flags, int16_t colour) {
+  line_with_dots(x1, y1, x2, y2, flags, colour, GR_STYLE_DASHED);
+}
+
+void draw_xor_line(float x1, float y1, float x2, float y2, int16_t colour) {
+  gr_set_colour(colour);
+  gr_set_write_mode(GR_WRITE_XOR);
+  pixel_line(x1, y1, x2, y2);
+  gr_set_write_mode(GR_WRITE_REPLACE);
+}
+
+void draw_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
+                    int16_t tag, int16_t colour) {
+  gr_set_colour(colour);
+  const ViewWindow& v = view_window;
+  int x1 = truncate_pixel((cx - v.origin_x - radius) * v.scale_x);
+  int y1 = truncate_pixel((cy - v.origin_y - radius) * v.scale_y);
+  int x2 = truncate_pixel((cx + radius - v.origin_x) * v.scale_x);
+  int y2 = truncate_pixel((cy + radius - v.origin_y) * v.scale_y);
+  if (end_x == start_x && end_y == start_y) {
+    gr_ellipse(GR_FILL_OUTLINE, x1, y1, x2, y2);
+    return;
+  }
+  gr_arc(x1, y1, x2, y2, world_to_pixel_x(start_x), world_to_pixel_y(start_y), world_to_pixel_x(end_x),
+         world_to_pixel_y(end_y));
+}
+
+void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour) {
+  for (int i = 0; text[i]; ++i) {
+    float offset = static_cast<float>(i) * size;
+    if (orientation == 1)
+      draw_char(static_cast<unsigned char>(text[i]), size, x + offset, y, colour);
+    else
+      draw_char(static_cast<unsigned char>(text[i]), size, x, y + offset, colour);
+  }
+}
+
+void regenerate(WindowHandle window) {
+  mplus_mouse_hide();
+  mplus_window_clear(window);
+  mplus_window_select(window);
+  mplus_window_set_origin(window, 0, 0);
+  if (snap_value != 0) {
+    gr_set_colour(GRID_COLOUR);
+    draw_grid(window);
+  }
+  DrawingStore& store = drawing_store;
+  for (int s = 0; s <= store.component_count && s < SLOT_COUNT; ++s) {
+    const ComponentSlot& slot = store.slots[s];
+    const float ox = slot.x1, oy = slot.y1;
+    for (const TextEntity* t = slot.texts.head; t; t = t->next)
+      draw_text_world(ox + t->x, oy + t->y, t->text, t->size, t->orientation, ENTITY_COLOUR);
+    for (const ArcEntity* a = slot.arcs.head; a; a = a->next)
+      draw_arc_world(ox + a->cx, oy + a->cy, a->radius, ox + a->start_x, oy + a->start_y, ox + a->end_x,
+                     oy + a->end_y, a->tag, ENTITY_COLOUR);
+    for (const LineEntity* l = slot.lines.head; l; l = l->next)
+      draw_line_world(ox + l->x1, oy + l->y1, ox + l->x2, oy + l->y2, l->flags, ENTITY_COLOUR);
+  }
+  for (int c = 1; c <= store.connection_count && c < CONNECTION_TABLE; ++c)
+    for (const LineEntity* w = store.connections[c].wires.head; w; w = w->next)
+      draw_line_world(w->x1, w->y1, w->x2, w->y2, w->flags, ENTITY_COLOUR);
+  mplus_mouse_show();
+}
+
+void draw_grid(WindowHandle window) {
+  const float s = snap_value;
+  const ViewWindow& v = view_window;
+  // A step or view that is not a positive finite number (a damaged file)
+  // has no grid to draw.
+  if (!(s > 0) || !std::isfinite(s) || !(v.scale_x > 0) || !(v.scale_y > 0)) return;
+  float x0, y0, x_end, y_end;
+  if (window == screen_layout.drawing_window) {
+    x0 = s * std::trunc(v.origin_x / s + 0.5f);
+    y0 = s * std::trunc(v.origin_y / s + 0.5f);
+    x_end = view_right();
+    y_end = view_bottom();
+  } else {
+    x0 = 0.0f;
+    y0 = 0.0f;
+    x_end = PAD_SIDE;
+    y_end = PAD_SIDE;
+  }
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x_end) || !std::isfinite(y_end)) return;
+  GrScreen screen = gr_screen();
+  std::vector<char> columns(static_cast<size_t>(screen.width > 0 ? screen.width : 0), 0);
+  std::vector<char> rows(static_cast<size_t>(screen.height > 0 ? screen.height : 0), 0);
+  grid_axis(x0, x_end, s, v.origin_x, v.scale_x, &columns);
+  grid_axis(y0, y_end, s, v.origin_y, v.scale_y, &rows);
+  for (size_t px = 0; px < columns.size(); ++px) {
+    if (!columns[px]) continue;
+    for (size_t py = 0; py < rows.size(); ++py)
+      if (rows[py]) gr_set_pixel(static_cast<int>(px), static_cast<int>(py));
+  }
+}
+
+void compute_extents(float* xmin, float* ymin, float* xmax, float* ymax) {
+  float x_lo = 1.0E20f, y_lo = 1.0E20f, x_hi = -1.0E20f, y_hi = -1.0E20f;
+  auto widen = [&](float x, float y) {
+    if (x <= x_lo) x_lo = x;
+    if (y <= y_lo) y_lo = y;
+    if (x >= x_hi) x_hi = x;
+    if (y >= y_hi) y_hi = y;
+  };
+  const DrawingStore& store = drawing_store;
+  for (int s = 0; s <= store.component_count && s < SLOT_COUNT; ++s) {
+    const ComponentSlot& slot = store.slots[s];
+    const float ox = slot.x1, oy = slot.y1;
+    for (const ArcEntity* a = slot.arcs.head; a; a = a->next) {
+      widen(ox + a->cx - a->radius, oy + a->cy - a->radius);
+      widen(ox + a->cx + a->radius, oy + a->cy + a->radius);
+    }
+    for (const LineEntity* l = slot.lines.head; l; l = l->next) {
+      widen(l->x1 + ox, l->y1 + oy);
+      widen(l->x2 + ox, l->y2 + oy);
+    }
+    for (const TextEntity* t = slot.texts.head; t; t = t->next) widen(ox + t->x, oy + t->y);
+  }
+  for (int c = 1; c <= store.connection_count && c < CONNECTION_TABLE; ++c)
+    for (const LineEntity* w = store.connections[c].wires.head; w; w = w->next) {
+      widen(w->x1, w->y1);
+      widen(w->x2, w->y2);
+    }
+  *xmin = x_lo;
+  *ymin = y_lo;
+  *xmax = x_hi;
+  *ymax = y_hi;
+}
+
+float view_right() { return view_window.origin_x + static_cast<float>(screen_layout.max_x) / view_window.scale_x; }
+float view_bottom() { return view_window.origin_y + static_cast<float>(screen_layout.max_y) / view_window.scale_y; }
