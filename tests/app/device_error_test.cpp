@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <vector>
 
 #include "app/device_error.h"
 #include "app/screen_layout.h"
+#include "app/key_feed.h"
 #include "platform/backend.h"
 #include "platform/gr.h"
 #include "platform/keycodes.h"
@@ -13,12 +13,6 @@
 
 namespace {
 
-class Keys : public Backend {
- public:
-  explicit Keys(std::vector<uint16_t> keys) : keys_(keys.begin(), keys.end()) {}
-  bool next_event(BackendEvent* event) override {
-    if (keys_.empty()) throw ScriptEnded();
-    *event = {BackendEvent::KEY, keys_.front(), 0, 0, 0, 0};
     keys_.pop_front();
     return true;
   }
@@ -46,7 +40,7 @@ class DeviceErrorTest : public ::testing::Test {
 };
 
 TEST_F(DeviceErrorTest, ShowsBothLinesInRedUntilSpace) {
-  Keys keys({'x', KEY_ENTER});
+  KeyFeed keys({'x', KEY_ENTER});
   platform_set_backend(&keys);
   EXPECT_THROW(device_error_handler(), ScriptEnded);
   // The popup's first inner row is screen row 12, its first column 10.
@@ -59,7 +53,7 @@ TEST_F(DeviceErrorTest, ShowsBothLinesInRedUntilSpace) {
 
 TEST_F(DeviceErrorTest, SpaceRestoresTheScreenAndTheWindow) {
   std::vector<uint8_t> before(gr_screen().pixels, gr_screen().pixels + 640 * 480);
-  Keys keys({'q', KEY_SPACE});
+  KeyFeed keys({'q', KEY_SPACE});
   platform_set_backend(&keys);
   device_error_handler();
   std::vector<uint8_t> after(gr_screen().pixels, gr_screen().pixels + 640 * 480);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "app/prompt.h"
 #include "app/screen_layout.h"
+#include "app/key_feed.h"
 #include "platform/backend.h"
 #include "platform/gr.h"
 #include "platform/keycodes.h"
@@ -14,13 +14,6 @@
 
 namespace {
 
-// Feeds a fixed list of keys; running out ends the run as a script does.
-class KeyFeed : public Backend {
- public:
-  explicit KeyFeed(std::vector<uint16_t> keys) : keys_(keys.begin(), keys.end()) {}
-  bool next_event(BackendEvent* event) override {
-    if (keys_.empty()) throw ScriptEnded();
-    *event = {BackendEvent::KEY, keys_.front(), 0, 0, 0, 0};
     keys_.pop_front();
     return true;
   }
