@@ -13,17 +13,6 @@
 
 namespace {
 
-    keys_.pop_front();
-    return true;
-  }
-  void present() override {}
-  void warp_pointer(int, int) override {}
-  void set_cursor_visible(bool) override {}
-
- private:
-  std::deque<uint16_t> keys_;
-};
-
 class DeviceErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {

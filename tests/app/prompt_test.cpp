@@ -14,18 +14,6 @@
 
 namespace {
 
-    keys_.pop_front();
-    return true;
-  }
-  void present() override {}
-  void warp_pointer(int, int) override {}
-  void set_cursor_visible(bool) override {}
-  size_t left() const { return keys_.size(); }
-
- private:
-  std::deque<uint16_t> keys_;
-};
-
 std::vector<uint16_t> keys_of(const std::string& text) {
   std::vector<uint16_t> keys;
   for (unsigned char c : text) keys.push_back(bios_key_for_char(c));
