@@ -140,6 +140,21 @@ void draw_xor_line(float x1, float y1, float x2, float y2, int16_t colour) {
   gr_set_write_mode(GR_WRITE_REPLACE);
 }
 
+namespace {
+
+// Whether two points lie on the same ray from the centre of the box, as the
+// screen layer measures rays (a point at the centre counts as pointing right).
+bool same_pixel_ray(int x1, int y1, int x2, int y2, int sx, int sy, int ex, int ey) {
+  const int64_t cx2 = int64_t(x1) + x2, cy2 = int64_t(y1) + y2;
+  int64_t ax = 2 * int64_t(sx) - cx2, ay = cy2 - 2 * int64_t(sy);
+  int64_t bx = 2 * int64_t(ex) - cx2, by = cy2 - 2 * int64_t(ey);
+  if (ax == 0 && ay == 0) ax = 1;
+  if (bx == 0 && by == 0) bx = 1;
+  return ax * by - ay * bx == 0 && ax * bx + ay * by > 0;
+}
+
+}  // namespace
+
 void draw_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
                     int16_t tag, int16_t colour) {
   gr_set_colour(colour);
@@ -152,8 +167,22 @@ void draw_arc_world(float cx, float cy, float radius, float start_x, float start
     gr_ellipse(GR_FILL_OUTLINE, x1, y1, x2, y2);
     return;
   }
-  gr_arc(x1, y1, x2, y2, world_to_pixel_x(start_x), world_to_pixel_y(start_y), world_to_pixel_x(end_x),
-         world_to_pixel_y(end_y));
+  const int sx = world_to_pixel_x(start_x), sy = world_to_pixel_y(start_y);
+  const int ex = world_to_pixel_x(end_x), ey = world_to_pixel_y(end_y);
+  if (same_pixel_ray(x1, y1, x2, y2, sx, sy, ex, ey)) {
+    // The screen layer takes equal rays as the whole outline; an arc whose
+    // ends only meet at this size is either a sliver (one dot) or all but
+    // a sliver, by its sweep in the world.
+    const double a = -std::atan2(static_cast<double>(start_y) - cy, static_cast<double>(start_x) - cx);
+    double sweep = -std::atan2(static_cast<double>(end_y) - cy, static_cast<double>(end_x) - cx) - a;
+    while (sweep < 0) sweep += 2 * M_PI;
+    if (sweep < M_PI)
+      gr_set_pixel(sx, sy);
+    else
+      gr_ellipse(GR_FILL_OUTLINE, x1, y1, x2, y2);
+    return;
+  }
+  gr_arc(x1, y1, x2, y2, sx, sy, ex, ey);
 }
 
 void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour) {

@@ -1,6 +1,8 @@
 // Regeneration of the drawing window and of the pad, checked on the screen's
 // pixels: slot origins, wires, circles and arcs, texts, end dots, the grid
 // rules and points far outside the 16-bit pixel range.
+#include <cmath>
+
 #include "view/picks.h"
 #include "view/screen_fixture.h"
 
@@ -61,6 +63,17 @@ TEST_F(Regenerate, EqualStartAndEndMeanAFullCircle) {
   EXPECT_GT(lit(396, 79, 474, 157), 0);
   EXPECT_EQ(lit(316, 79, 393, 237), 0);
   EXPECT_EQ(lit(396, 160, 474, 237), 0);
+}
+
+TEST_F(Regenerate, ArcsWhoseEndsMeetOnlyInPixelsKeepTheirSweep) {
+  // Radius 0.05 is about 4 pixels: ends half a degree apart fall on one pixel.
+  const float r = 0.05f, a = 0.0087f;  // radians
+  const float c = std::cos(a) * r, s = std::sin(a) * r;
+  add_arc_entity(0, 1, 1.3f, 1 + r, 1.3f, 1 + c, 1.3f - s, r, 0);  // a sliver
+  add_arc_entity(0, 3, 1.3f, 3 + c, 1.3f - s, 3 + r, 1.3f, r, 0);  // all but a sliver
+  redraw();
+  EXPECT_LE(lit(70, 93, 88, 111), 1);
+  EXPECT_GT(lit(228, 93, 246, 111), 16);
 }
 
 TEST_F(Regenerate, EndDotsAreFilledAroundTheFlaggedEnds) {
