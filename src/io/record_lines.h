@@ -25,9 +25,14 @@ struct RecordReader {
   size_t size;
   size_t pos;
   bool failed;  // set by the first read that found no value; later reads fail at once
+  bool cut;     // set when a string line was longer than its field
 };
 
 void reader_init(RecordReader* reader, const char* data, size_t size);
+// Like formatted input's %d and %f after skipping white space. Digits beyond
+// the range of a long saturate. A real that is not finite (an infinity, a
+// NaN, a value beyond the range of a float) is refused like any other text,
+// since no coordinate can hold one.
 bool read_int(RecordReader* reader, long* value);
 bool read_real(RecordReader* reader, float* value);
 // Skips white space (blank lines included), takes the rest of the line with

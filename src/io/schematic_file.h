@@ -5,6 +5,9 @@
 #include <string>
 
 void save_schematic(char* file_name);  // asks for a name when it is empty
+// The same, telling whether the file was written (false when the user left
+// the dialogue or the write failed; the user has been told why).
+bool try_save_schematic(char* file_name);
 void load_schematic(char* file_name);  // asks for a name when it is empty
 long free_clusters_on_drive(const char* path);
 

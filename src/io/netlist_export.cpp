@@ -1,0 +1,53 @@
+// File > Export Bravik: the components and their pin-to-pin connections.
+#include "io/netlist_export.h"
+
+#include <cstring>
+#include <string>
+
+#include "io/output_name.h"
+#include "io/record_lines.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr int PAD_SIZE_STEP = 32;
+
+// A component is exported unless a lower slot has the same designation.
+bool first_with_designation(int slot) {
+  for (int earlier = 1; earlier < slot; ++earlier)
+    if (std::strcmp(drawing_store.slots[earlier].designation, drawing_store.slots[slot].designation) == 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string format_netlist() {
+  std::string out;
+  int distinct = 0;
+  for (int i = 1; i <= drawing_store.component_count; ++i)
+    if (first_with_designation(i)) ++distinct;
+  append_count_line(&out, distinct);
+  for (int i = 1; i <= drawing_store.component_count; ++i) {
+    if (!first_with_designation(i)) continue;
+    const ComponentSlot& slot = drawing_store.slots[i];
+    append_string_line(&out, slot.name);
+    append_string_line(&out, slot.designation);
+    append_string_line(&out, slot.definition_file);
+    append_pair_line(&out, slot.pin_count, static_cast<int8_t>(slot.pad_size_code) * PAD_SIZE_STEP);
+  }
+  append_count_line(&out, drawing_store.connection_count);
+  for (int i = 1; i <= drawing_store.connection_count; ++i) {
+    const ConnectionRecord& connection = drawing_store.connections[i];
+    append_string_line(&out, connection.source_designation);
+    append_count_line(&out, connection.source_pin);
+    append_string_line(&out, connection.destination_designation);
+    append_count_line(&out, connection.destination_pin);
+  }
+  return out;
+}
+
+void export_netlist() {
+  run_export(53, "Enter name of export file: ", 28, ".nlt", "Writing...", format_netlist,
+             "The netlist file could not be written.");
+}

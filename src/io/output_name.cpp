@@ -1,0 +1,79 @@
+#include "io/output_name.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/prompt.h"
+#include "app/session.h"
+#include "platform/gr.h"
+#include "platform/mplus.h"
+#include "platform/os.h"
+#include "store/store.h"
+
+namespace {
+
+constexpr int NAME_LENGTH = 10;
+
+void blank_row_two(int count) {
+  gr_set_text_position(2, 1);
+  write_blanks(count);
+}
+
+}  // namespace
+
+bool ask_output_name(const char* question, int field_col, const char* extension, char* name) {
+  write_at(1, 1, question);
+  for (;;) {
+    char typed[NAME_LENGTH + 1];
+    int16_t status = FIELD_ENTER;
+    gr_set_text_position(1, field_col);
+    read_text_field(&status, typed, NAME_LENGTH);
+    if (status != FIELD_ENTER) return false;
+    std::string full = std::string(typed) + extension;
+    write_at(2, 1, "Is everything correct? (Y/N)");
+    if (!ask_yes_no()) {
+      blank_row_two(30);
+      continue;
+    }
+    if (os_can_open_for_reading(full.c_str())) {
+      write_at(2, 1, "That file exists! Overwrite? (Y/N)?");
+      if (!ask_yes_no()) {
+        blank_row_two(35);
+        write_at(2, 1, "Try again? (Y/N)");
+        if (!ask_yes_no()) return false;
+        blank_row_two(17);
+        continue;
+      }
+    }
+    copy_field(name, FILE_NAME_CAPACITY, full.c_str());
+    return true;
+  }
+}
+
+void run_export(int last_col, const char* question, int field_col, const char* extension, const char* progress,
+                std::string (*format)(), const char* failure_text) {
+  mplus_mouse_hide();
+  gr_set_text_colour(2);
+  WindowHandle prompt = mplus_popup_open_text(5, 5, 9, last_col, 2, 1, 0);
+  char name[FILE_NAME_CAPACITY];
+  if (ask_output_name(question, field_col, extension, name)) {
+    write_padded(2, progress, 38);
+    if (!os_write_file_replacing(name, format())) show_file_error(failure_text);
+  }
+  mplus_popup_close(prompt);
+  mplus_mouse_show();
+}
+
+void write_padded(int row, const char* text, int width) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%-*s", width, text);
+  write_at(row, 1, line);
+}
+
+void show_file_error(const char* text) {
+  mplus_box_open(2, 0);
+  mplus_box_text(text);
+  mplus_box_wait();
+  mplus_box_close();
+}

@@ -1,0 +1,265 @@
+// The record lines of the schematic and symbol diagram files, and the
+// reader that takes them back.
+#include "io/record_lines.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Appends one formatted field; every field of these files is short.
+void append_format(std::string* out, const char* format, double value) {
+  char buffer[64];
+  int length = std::snprintf(buffer, sizeof buffer, format, value);
+  if (length > 0) out->append(buffer, static_cast<size_t>(length) < sizeof buffer ? length : sizeof buffer - 1);
+}
+
+// "%5.3f": every value with three decimals is at least five characters, so
+// the width never pads. The float is converted as its exact double, as
+// printf receives it.
+void append_real(std::string* out, float value) {
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 3);
+  if (result.ec == std::errc())
+    out->append(buffer, result.ptr);
+  else
+    append_format(out, "%5.3f", value);
+}
+
+void append_int(std::string* out, long value) {
+  char buffer[24];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out->append(buffer, result.ptr);
+}
+
+void append_separator(std::string* out) { out->append("  ", 2); }
+void append_line_end(std::string* out) { out->append("\r\n", 2); }
+
+// The white space of formatted input, in the C locale.
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+void skip_white(RecordReader* reader) {
+  while (reader->pos < reader->size && is_white(reader->data[reader->pos])) ++reader->pos;
+}
+
+bool fail(RecordReader* reader) {
+  reader->failed = true;
+  return false;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool matches_word(const char* p, const char* end, const char* word) {
+  size_t n = std::strlen(word);
+  if (static_cast<size_t>(end - p) < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char c = p[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void append_count_line(std::string* out, int count) {
+  append_int(out, count);
+  append_line_end(out);
+}
+
+void append_real_line(std::string* out, float value) {
+  append_real(out, value);
+  append_line_end(out);
+}
+
+void append_four_reals(std::string* out, float x1, float y1, float x2, float y2) {
+  append_real(out, x1);
+  append_separator(out);
+  append_real(out, y1);
+  append_separator(out);
+  append_real(out, x2);
+  append_separator(out);
+  append_real(out, y2);
+  append_line_end(out);
+}
+
+void append_pair_line(std::string* out, int a, int b) {
+  append_int(out, a);
+  append_separator(out);
+  append_int(out, b);
+  append_line_end(out);
+}
+
+void append_line_record(std::string* out, const LineEntity& line, float dx, float dy) {
+  append_real(out, line.x1 - dx);
+  append_separator(out);
+  append_real(out, line.y1 - dy);
+  append_separator(out);
+  append_real(out, line.x2 - dx);
+  append_separator(out);
+  append_real(out, line.y2 - dy);
+  append_separator(out);
+  append_int(out, line.flags);
+  append_line_end(out);
+}
+
+void append_arc_record(std::string* out, const ArcEntity& arc, float dx, float dy) {
+  const float fields[7] = {arc.cx - dx,      arc.cy - dy,    arc.radius,    arc.start_x - dx,
+                           arc.start_y - dy, arc.end_x - dx, arc.end_y - dy};
+  for (float value : fields) {
+    append_real(out, value);
+    append_separator(out);
+  }
+  append_int(out, arc.tag);
+  append_line_end(out);
+}
+
+void append_text_record(std::string* out, const TextEntity& text, float dx, float dy) {
+  append_real(out, text.x - dx);
+  append_separator(out);
+  append_real(out, text.y - dy);
+  append_separator(out);
+  append_real(out, text.size);
+  append_separator(out);
+  append_int(out, text.orientation);
+  append_line_end(out);
+  append_string_line(out, text.text);
+}
+
+void append_string_line(std::string* out, const char* text) {
+  out->append(text);
+  append_line_end(out);
+}
+
+void reader_init(RecordReader* reader, const char* data, size_t size) {
+  reader->data = data;
+  reader->size = data ? size : 0;
+  reader->pos = 0;
+  reader->failed = false;
+  reader->cut = false;
+}
+
+bool read_int(RecordReader* reader, long* value) {
+  if (reader->failed) return false;
+  skip_white(reader);
+  const char* p = reader->data + reader->pos;
+  const char* end = reader->data + reader->size;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  if (p >= end || !is_digit(*p)) return fail(reader);
+  // Digits past the range of a long saturate rather than wrap.
+  unsigned long long magnitude = 0;
+  const unsigned long long limit = negative ? static_cast<unsigned long long>(LONG_MAX) + 1 : LONG_MAX;
+  for (; p < end && is_digit(*p); ++p) {
+    if (magnitude <= limit) magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+  }
+  if (magnitude > limit) magnitude = limit;
+  *value = negative ? static_cast<long>(0 - magnitude) : static_cast<long>(magnitude);
+  reader->pos = static_cast<size_t>(p - reader->data);
+  return true;
+}
+
+bool read_real(RecordReader* reader, float* value) {
+  if (reader->failed) return false;
+  skip_white(reader);
+  const char* start = reader->data + reader->pos;
+  const char* end = reader->data + reader->size;
+  const char* p = start;
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  // Infinities and NaNs are numbers to formatted input, but no coordinate
+  // can be one: they are refused like any other text.
+  if (matches_word(p, end, "inf") || matches_word(p, end, "nan")) return fail(reader);
+  if (p >= end || *p == '+' || *p == '-') return fail(reader);
+  float parsed = 0;
+  std::from_chars_result result;
+  if (end - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+      (is_hex_digit(p[2]) || (p[2] == '.' && end - p >= 4 && is_hex_digit(p[3])))) {
+    result = std::from_chars(p + 2, end, parsed, std::chars_format::hex);
+  } else {
+    result = std::from_chars(p, end, parsed, std::chars_format::general);
+  }
+  if (result.ptr == p) return fail(reader);
+  if (result.ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone: values too small for a float are
+    // taken as what the conversion gives, values too large are refused.
+    double wide = 0;
+    bool hex = result.ptr > p && (p + 1 < end && (p[1] == 'x' || p[1] == 'X'));
+    auto again = hex ? std::from_chars(p + 2, result.ptr, wide, std::chars_format::hex)
+                     : std::from_chars(p, result.ptr, wide, std::chars_format::general);
+    if (again.ec != std::errc() || !(std::fabs(wide) < 1.0)) return fail(reader);
+    parsed = static_cast<float>(wide);
+  }
+  if (!std::isfinite(parsed)) return fail(reader);
+  *value = negative ? -parsed : parsed;
+  reader->pos = static_cast<size_t>(result.ptr - reader->data);
+  return true;
+}
+
+bool read_string_line(RecordReader* reader, char* field, int capacity) {
+  if (reader->failed) return false;
+  skip_white(reader);
+  if (reader->pos >= reader->size) return fail(reader);
+  const char* start = reader->data + reader->pos;
+  const char* end = reader->data + reader->size;
+  const char* line_end = static_cast<const char*>(std::memchr(start, '\n', static_cast<size_t>(end - start)));
+  const char* next = line_end ? line_end + 1 : end;
+  if (!line_end) line_end = end;
+  // The line end is CR LF in the files written here; a bare LF is accepted.
+  if (line_end > start && line_end[-1] == '\r') --line_end;
+  size_t length = static_cast<size_t>(line_end - start);
+  if (capacity <= 0) return fail(reader);
+  if (length > static_cast<size_t>(capacity - 1)) {
+    length = static_cast<size_t>(capacity - 1);
+    reader->cut = true;
+  }
+  std::memcpy(field, start, length);
+  field[length] = '\0';
+  reader->pos = static_cast<size_t>(next - reader->data);
+  return true;
+}
+
+bool read_line_record(RecordReader* reader, LineEntity* line) {
+  long flags = 0;
+  LineEntity read = {};
+  if (!read_real(reader, &read.x1) || !read_real(reader, &read.y1) || !read_real(reader, &read.x2) ||
+      !read_real(reader, &read.y2) || !read_int(reader, &flags))
+    return false;
+  read.flags = static_cast<int16_t>(flags);
+  *line = read;
+  return true;
+}
+
+bool read_arc_record(RecordReader* reader, ArcEntity* arc) {
+  long tag = 0;
+  ArcEntity read = {};
+  if (!read_real(reader, &read.cx) || !read_real(reader, &read.cy) || !read_real(reader, &read.radius) ||
+      !read_real(reader, &read.start_x) || !read_real(reader, &read.start_y) || !read_real(reader, &read.end_x) ||
+      !read_real(reader, &read.end_y) || !read_int(reader, &tag))
+    return false;
+  read.tag = static_cast<int16_t>(tag);
+  *arc = read;
+  return true;
+}
+
+bool read_text_record(RecordReader* reader, TextEntity* text) {
+  long orientation = 0;
+  TextEntity read = {};
+  if (!read_real(reader, &read.x) || !read_real(reader, &read.y) || !read_real(reader, &read.size) ||
+      !read_int(reader, &orientation) || !read_string_line(reader, read.text, TEXT_CAPACITY))
+    return false;
+  read.orientation = static_cast<uint8_t>(orientation);
+  *text = read;
+  return true;
+}

@@ -1,0 +1,335 @@
+// File > Save Diagram and Load Diagram: the whole drawing store as plain
+// text.
+#include "io/schematic_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/prompt.h"
+#include "app/screen_layout.h"
+#include "app/session.h"
+#include "io/output_name.h"
+#include "io/record_lines.h"
+#include "platform/gr.h"
+#include "platform/mplus.h"
+#include "platform/os.h"
+#include "store/store.h"
+#include "view/new_diagram.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr int PROMPT_COLOUR = 2;
+constexpr int WARNING_COLOUR = 4;
+constexpr int MAX_PAD_SIZE_CODE = 6;
+
+WindowHandle open_prompt_window() {
+  mplus_mouse_hide();
+  gr_set_text_colour(PROMPT_COLOUR);
+  return mplus_popup_open_text(5, 5, 9, 53, 2, 1, 0);
+}
+
+void leave(WindowHandle prompt) {
+  mplus_popup_close(prompt);
+  mplus_window_select(screen_layout.drawing_window);
+  mplus_mouse_show();
+}
+
+// The name the save creates: upper case, or the name of a file that already
+// answers to it in another letter case, so that the two never stand side by
+// side on a file system that tells case apart.
+std::string name_to_create(const char* file_name) {
+  std::string upper = file_name;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return os_resolve_name(upper.c_str());
+}
+
+void warn_about_zero_space() {
+  gr_set_text_colour(WARNING_COLOUR);
+  WindowHandle popup = mplus_popup_open_text(9, 10, 13, 70, 2, 4, 0);
+  write_at(1, 1, "The save drive has ZERO space available now, you should");
+  write_at(2, 1, "resave your information on a larger disk to be safe!!!!");
+  write_at(3, 1, "            Press [SPACE] to continue");
+  wait_for_space();
+  gr_set_text_colour(PROMPT_COLOUR);
+  mplus_popup_close(popup);
+}
+
+bool write_schematic(const char* file_name) {
+  std::string path = name_to_create(file_name);
+  write_padded(2, "Saving...", 38);
+  if (!os_write_file_replacing(path.c_str(), format_schematic())) {
+    show_file_error("The drawing was NOT saved:\nthe file could not be written.");
+    return false;
+  }
+  if (free_clusters_on_drive(path.c_str()) == 0) warn_about_zero_space();
+  return true;
+}
+
+// --- Reading. Every count is checked against the store's tables before it
+// is used, and a record joins a list only when all of it has been read.
+
+template <class T>
+bool read_count(RecordReader* reader, T* count) {
+  long value = 0;
+  if (!read_int(reader, &value) || value < 0) return false;
+  *count = static_cast<T>(value);
+  return true;
+}
+
+bool read_byte(RecordReader* reader, long low, long high, uint8_t* field) {
+  long value = 0;
+  if (!read_int(reader, &value) || value < low || value > high) return false;
+  *field = static_cast<uint8_t>(value);
+  return true;
+}
+
+bool read_lines_into(RecordReader* reader, int16_t owner, bool wires) {
+  long count = 0;
+  if (!read_count(reader, &count)) return false;
+  for (long i = 0; i < count; ++i) {
+    LineEntity line;
+    if (!read_line_record(reader, &line)) return false;
+    if (wires)
+      add_wire_segment(owner, line.x1, line.y1, line.x2, line.y2, line.flags);
+    else
+      add_line_entity(owner, line.x1, line.y1, line.x2, line.y2, line.flags);
+  }
+  return true;
+}
+
+// *touched tells whether anything of the record reached the store.
+bool read_slot(RecordReader* reader, int16_t index, bool* touched) {
+  ComponentSlot& slot = drawing_store.slots[index];
+  *touched = false;
+  if (!read_string_line(reader, slot.name, NAME_CAPACITY)) return false;
+  *touched = true;
+  if (
+      !read_string_line(reader, slot.designation, DESIGNATION_CAPACITY) ||
+      !read_string_line(reader, slot.definition_file, DEFINITION_FILE_CAPACITY))
+    return false;
+  long pad_code = 0;
+  if (!read_byte(reader, 0, 255, &slot.pin_count) || !read_int(reader, &pad_code) || pad_code < 0 ||
+      pad_code > MAX_PAD_SIZE_CODE)
+    return false;
+  slot.pad_size_code = static_cast<uint8_t>(pad_code);
+  float x1, y1, x2, y2;
+  if (!read_real(reader, &x1) || !read_real(reader, &y1) || !read_real(reader, &x2) || !read_real(reader, &y2))
+    return false;
+  slot.x1 = x1;
+  slot.y1 = y1;
+  slot.x2 = x2;
+  slot.y2 = y2;
+  if (!read_lines_into(reader, index, false)) return false;
+  long count = 0;
+  if (!read_count(reader, &count)) return false;
+  for (long i = 0; i < count; ++i) {
+    ArcEntity arc;
+    if (!read_arc_record(reader, &arc)) return false;
+    add_arc_entity(index, arc.cx, arc.cy, arc.start_x, arc.start_y, arc.end_x, arc.end_y, arc.radius, arc.tag);
+  }
+  if (!read_count(reader, &count)) return false;
+  for (long i = 0; i < count; ++i) {
+    TextEntity text;
+    if (!read_text_record(reader, &text)) return false;
+    add_text_entity(index, text.x, text.y, text.text, text.size, text.orientation);
+  }
+  return true;
+}
+
+bool read_connection(RecordReader* reader, int16_t index, bool* touched) {
+  ConnectionRecord& connection = drawing_store.connections[index];
+  *touched = false;
+  if (!read_string_line(reader, connection.source_designation, DESIGNATION_CAPACITY)) return false;
+  *touched = true;
+  return read_string_line(reader, connection.destination_designation, DESIGNATION_CAPACITY) &&
+         read_byte(reader, 0, 255, &connection.source_pin) &&
+         read_byte(reader, 0, 255, &connection.destination_pin) && read_lines_into(reader, index, true);
+}
+
+// The view line gives the world rectangle; a rectangle without area leaves
+// the view as it is rather than making an endless scale.
+bool read_view(RecordReader* reader) {
+  float x1, y1, x2, y2;
+  if (!read_real(reader, &x1) || !read_real(reader, &y1) || !read_real(reader, &x2) || !read_real(reader, &y2))
+    return false;
+  float scale_x = screen_layout.max_x / (x2 - x1);
+  float scale_y = screen_layout.max_y / (y2 - y1);
+  if (!(x2 > x1) || !(y2 > y1) || !std::isfinite(scale_x) || !std::isfinite(scale_y)) return false;
+  view_window.origin_x = x1;
+  view_window.origin_y = y1;
+  view_window.scale_x = scale_x;
+  view_window.scale_y = scale_y;
+  return true;
+}
+
+// A count line and the records first..count that it announces, up to the
+// table's end. On a failure the table's count covers what reached the store.
+bool read_table(RecordReader* reader, int16_t first, long limit, int16_t* table_count,
+                bool (*read_record)(RecordReader*, int16_t, bool*), bool* complete) {
+  long count = 0;
+  if (!read_count(reader, &count)) return false;
+  if (count > limit) {
+    count = limit;
+    *complete = false;
+  }
+  const int16_t before = *table_count;
+  for (int16_t i = first; i <= count; ++i) {
+    bool touched = false;
+    if (!read_record(reader, i, &touched)) {
+      const int16_t reached = touched ? i : static_cast<int16_t>(i - 1);
+      *table_count = reached > before ? reached : before;
+      return false;
+    }
+  }
+  *table_count = static_cast<int16_t>(count);
+  return true;
+}
+
+void show_incomplete_read() {
+  show_file_error("The file could not be read\ncompletely. The drawing holds\nwhat could be read.");
+}
+
+}  // namespace
+
+std::string format_schematic() {
+  std::string out;
+  out.reserve(4096);
+  append_four_reals(&out, view_window.origin_x, view_window.origin_y, view_right(), view_bottom());
+  append_real_line(&out, snap_value);
+  const int components = drawing_store.component_count;
+  append_count_line(&out, components);
+  for (int i = 0; i <= components; ++i) {
+    const ComponentSlot& slot = drawing_store.slots[i];
+    append_string_line(&out, slot.name);
+    append_string_line(&out, slot.designation);
+    append_string_line(&out, slot.definition_file);
+    append_pair_line(&out, slot.pin_count, static_cast<int8_t>(slot.pad_size_code));
+    append_four_reals(&out, slot.x1, slot.y1, slot.x2, slot.y2);
+    append_count_line(&out, list_length(slot.lines));
+    for (const LineEntity* line = slot.lines.head; line; line = line->next) append_line_record(&out, *line);
+    append_count_line(&out, list_length(slot.arcs));
+    for (const ArcEntity* arc = slot.arcs.head; arc; arc = arc->next) append_arc_record(&out, *arc);
+    append_count_line(&out, list_length(slot.texts));
+    for (const TextEntity* text = slot.texts.head; text; text = text->next) append_text_record(&out, *text);
+  }
+  const int connections = drawing_store.connection_count;
+  append_count_line(&out, connections);
+  for (int i = 1; i <= connections; ++i) {
+    const ConnectionRecord& connection = drawing_store.connections[i];
+    append_string_line(&out, connection.source_designation);
+    append_string_line(&out, connection.destination_designation);
+    append_pair_line(&out, connection.source_pin, connection.destination_pin);
+    append_count_line(&out, list_length(connection.wires));
+    for (const LineEntity* wire = connection.wires.head; wire; wire = wire->next) append_line_record(&out, *wire);
+  }
+  return out;
+}
+
+// The counts follow what has been read: a slot or connection is counted as
+// soon as any of it is in the store, so its records are drawn and freed with
+// the rest, and a count beyond the tables is read up to the table's end.
+bool parse_schematic(const char* data, size_t size) {
+  RecordReader reader;
+  reader_init(&reader, data, size);
+  bool complete = read_view(&reader);
+  if (reader.failed) return false;
+  float snap = 0;
+  if (!read_real(&reader, &snap)) return false;
+  if (snap >= 0)
+    snap_value = snap;
+  else
+    complete = false;
+
+  if (!read_table(&reader, 0, MAX_COMPONENTS, &drawing_store.component_count, read_slot, &complete)) return false;
+  if (!read_table(&reader, 1, MAX_CONNECTIONS, &drawing_store.connection_count, read_connection, &complete))
+    return false;
+  return complete && !reader.cut;
+}
+
+long free_clusters_on_drive(const char* path) { return os_free_clusters(path); }
+
+bool try_save_schematic(char* file_name) {
+  WindowHandle prompt = open_prompt_window();
+  bool asked = file_name[0] == '\0';
+  if (asked && !ask_output_name("Enter name of output file: ", 28, ".sch", file_name)) {
+    leave(prompt);
+    return false;
+  }
+  bool saved = write_schematic(file_name);
+  // A name chosen here stands for a file that now holds the drawing; when
+  // the write failed it stands for nothing.
+  if (!saved && asked) file_name[0] = '\0';
+  leave(prompt);
+  return saved;
+}
+
+void save_schematic(char* file_name) { try_save_schematic(file_name); }
+
+void load_schematic(char* file_name) {
+  // Connections left after their components were deleted would take the
+  // file's wires into their lists as much as slots would take its entities.
+  if (drawing_store.component_count > 0 || drawing_store.connection_count > 0) {
+    new_diagram();
+    // Cancelling the clearing cancels the load: the file's slots would
+    // otherwise be written over the components in memory.
+    if (drawing_store.component_count > 0 || drawing_store.connection_count > 0) return;
+  }
+  WindowHandle prompt = open_prompt_window();
+  bool asked = file_name[0] == '\0';
+  if (asked) {
+    write_at(1, 1, "Enter name of input file: ");
+    for (;;) {
+      char typed[11];
+      int16_t status = FIELD_ENTER;
+      gr_set_text_position(1, 27);
+      read_text_field(&status, typed, 10);
+      if (status != FIELD_ENTER) {
+        leave(prompt);
+        return;
+      }
+      std::string full = std::string(typed) + ".sch";
+      write_at(2, 1, "Is everything correct? (Y/N)");
+      if (!ask_yes_no()) {
+        gr_set_text_position(2, 1);
+        write_blanks(30);
+        continue;
+      }
+      if (os_can_open_for_reading(full.c_str())) {
+        copy_field(file_name, FILE_NAME_CAPACITY, full.c_str());
+        break;
+      }
+      write_at(2, 1, "File not found. Try again (Y/N)?");
+      int16_t again = ask_yes_no();
+      gr_set_text_position(2, 1);
+      write_blanks(35);
+      if (!again) {
+        leave(prompt);
+        return;
+      }
+    }
+  }
+  write_padded(2, "Reading...", 33);
+  std::string contents;
+  if (!os_read_file(file_name, &contents)) {
+    leave(prompt);
+    show_file_error("The file could not be read.");
+    // Nothing was loaded, so the name must not stand for this drawing.
+    copy_field(file_name, FILE_NAME_CAPACITY, asked ? "" : INITIAL_FILE_NAME);
+    return;
+  }
+  bool complete = parse_schematic(contents.data(), contents.size());
+  mplus_popup_close(prompt);
+  regenerate(screen_layout.drawing_window);
+  if (!complete) {
+    show_incomplete_read();
+    // A save under this name without asking (printing) would destroy what
+    // could not be read.
+    file_name[0] = '\0';
+  }
+  mplus_window_select(screen_layout.drawing_window);
+  mplus_mouse_show();
+}
