@@ -490,6 +490,9 @@ void edit_designation(ComponentEditor* editor) {
     int16_t status;
     read_field_at(KEY_LINE_ROW, 24, text, 5, &status);
     if (status == FIELD_ESCAPE) return;
+    // An empty or blank-first designation cannot survive a save and reload
+    // (the file reader skips blank lines and leading blanks), so it is asked again.
+    if (text[0] == 0 || text[0] == ' ') continue;
     upper_case(text);
     int16_t first;
     if (!designation_acceptable(editor, text, editor->current, &first)) continue;

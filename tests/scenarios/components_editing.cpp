@@ -120,15 +120,19 @@ TEST(ComponentEditing, EditsNameDesignationDefinitionAndPadSize) {
   EXPECT_TRUE(screen_contains("D) Pad size on component:     0.10"));
 }
 
-TEST(ComponentEditing, EditedDesignationMayBeEmptyOrAnAllowedDuplicate) {
+TEST(ComponentEditing, EditedDesignationMayBeAnAllowedDuplicateButNotEmpty) {
   TempDir dir;
   auto args = load_at_start(dir, {{"U1", 2, 3, 5, 5, 6}, {"U2", 2, 1, 1, 2, 2}});
   ASSERT_EQ(run_in_process(dir.path(), std::string(OPEN_EDITOR) + "key E\nkey B\ntype U2\nkey Enter\nkey Enter\nkey H\n",
                            args),
             0);
   EXPECT_STREQ(drawing_store.slots[1].designation, "U2");
-  ASSERT_EQ(run_in_process(dir.path(), std::string(OPEN_EDITOR) + "key E\nkey B\nkey Enter\nkey H\n", args), 0);
-  EXPECT_STREQ(drawing_store.slots[1].designation, "");
+  // Empty and blank-first answers would not read back from the file: asked again.
+  ASSERT_EQ(run_in_process(dir.path(),
+                           std::string(OPEN_EDITOR) + "key E\nkey B\nkey Enter\ntype  A\nkey Enter\ntype r9\nkey Enter\nkey H\n",
+                           args),
+            0);
+  EXPECT_STREQ(drawing_store.slots[1].designation, "R9");
 }
 
 TEST(ComponentEditing, TextsAreAddedRelativeToTheOriginAndDeleted) {
