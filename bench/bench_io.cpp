@@ -1,5 +1,5 @@
-// Writing and reading the schematic file of a full drawing. The reader is
-// meant to take at least 100 MB/s from memory.
+// Writing and reading the schematic file of a full drawing, and its DXF
+// export. The reader is meant to take at least 100 MB/s from memory.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 
 #include "app/screen_layout.h"
 #include "full_drawing.h"
+#include "io/dxf_export.h"
 #include "io/schematic_file.h"
 #include "platform/os.h"
 #include "store/store.h"
@@ -64,5 +65,19 @@ void BM_SaveAndLoadSchematic(benchmark::State& state) {
   free_all_records();
 }
 BENCHMARK(BM_SaveAndLoadSchematic)->Unit(benchmark::kMillisecond);
+
+// The DXF export of the same drawing, counted in bytes of DXF written.
+void BM_FormatDxf(benchmark::State& state) {
+  full_drawing_file();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string dxf = format_dxf();
+    bytes = dxf.size();
+    benchmark::DoNotOptimize(dxf);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  free_all_records();
+}
+BENCHMARK(BM_FormatDxf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
