@@ -239,7 +239,14 @@ bool os_remove_file(const char* path) {
   return unlink(os_resolve_name(path).c_str()) == 0;
 }
 
+namespace {
+long forced_free_clusters = -1;
+}
+
+void os_force_free_clusters(long clusters) { forced_free_clusters = clusters; }
+
 long os_free_clusters(const char* path) {
+  if (forced_free_clusters >= 0) return forced_free_clusters;
   std::string name = os_resolve_name(path ? path : ".");
   struct statvfs vfs;
   if (statvfs(name.c_str(), &vfs) != 0) {

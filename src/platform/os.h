@@ -42,6 +42,8 @@ bool os_remove_file(const char* path);
 
 // Free allocation units on the drive (file system) that holds path.
 long os_free_clusters(const char* path);
+// Tests: makes os_free_clusters answer this number (-1: ask the file system again).
+void os_force_free_clusters(long clusters);
 
 // Replaces the X's at the end of a template such as "PRXXXXXX" with a letter
 // and digits so that no file of that name (in any letter case) exists in the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/session.h"
+#include "platform/os.h"
 #include "store/store.h"
 #include "support/scenario.h"
 #include "view/view.h"
@@ -34,6 +35,22 @@ TEST(SchematicScenario, SaveWritesTheUpperCaseNameAndKeepsTheTypedOne) {
   EXPECT_EQ(read_file(dir.file("BOARD1.SCH")), EMPTY_FILE);
   EXPECT_STREQ(current_file_name, "board1.sch");
   EXPECT_FALSE(screen_contains("Saving..."));  // the prompt window is gone
+}
+
+TEST(SchematicScenario, ADriveLeftWithNoSpaceIsWarnedAbout) {
+  TempDir dir;
+  os_force_free_clusters(0);
+  int status = run_in_process(dir.path(), START + "menu File > Save Diagram\ntype full\nkey Enter\nkey y\n");
+  bool warned = screen_contains("The save drive has ZERO space available now, you should") &&
+                screen_contains("resave your information on a larger disk to be safe!!!!") &&
+                screen_contains("            Press [SPACE] to continue");
+  os_force_free_clusters(-1);
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(read_file(dir.file("FULL.SCH")), EMPTY_FILE);  // the file as written stays
+  // A drive with room left gives no warning.
+  ASSERT_EQ(run_in_process(dir.path(), START + "menu File > Save Diagram\ntype room\nkey Enter\nkey y\n"), 0);
+  EXPECT_FALSE(screen_contains("ZERO space"));
 }
 
 TEST(SchematicScenario, NoToOverwriteAndNoToTryAgainLeavesTheOldFile) {
