@@ -219,6 +219,9 @@ bool read_string_line(RecordReader* reader, char* field, int capacity) {
   // The line end is CR LF in the files written here; a bare LF is accepted.
   if (line_end > start && line_end[-1] == '\r') --line_end;
   size_t length = static_cast<size_t>(line_end - start);
+  // A zero byte cannot be part of a text held as a C string; a line with one
+  // is damage (an empty string would not even write back as a line).
+  if (std::memchr(start, '\0', length)) return fail(reader);
   if (capacity <= 0) return fail(reader);
   if (length > static_cast<size_t>(capacity - 1)) {
     length = static_cast<size_t>(capacity - 1);

@@ -144,6 +144,18 @@ TEST(RecordReader, StringLinesRunFromTheFirstNonBlankToTheLineEnd) {
   EXPECT_FALSE(read_string_line(&reader, field, sizeof field));
 }
 
+TEST(RecordReader, AStringLineWithAZeroByteIsRefused) {
+  // Read as a C string it would come back empty, and an empty string line
+  // cannot be written back: the file would no longer read.
+  for (const std::string data : {std::string("\0R1\r\n", 5), std::string("R\0\r\n", 4)}) {
+    RecordReader reader;
+    reader_init(&reader, data.data(), data.size());
+    char field[16];
+    EXPECT_FALSE(read_string_line(&reader, field, sizeof field));
+    EXPECT_TRUE(reader.failed);
+  }
+}
+
 TEST(RecordReader, LongStringLinesAreCutToTheField) {
   const std::string data = "ABCDEFGHIJKLMNOP\r\n3";
   char field[6];
