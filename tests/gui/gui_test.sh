@@ -5,6 +5,7 @@
 set -euo pipefail
 velmora="$1"
 out_dir="${2:-$(pwd)}"
+menu_point="$3"   # prints where the kit draws a menu entry
 work="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
@@ -52,17 +53,27 @@ click_at() {
   xdotool click 1; pause
 }
 
+# Clicks on each entry of a menu path, where the kit draws it.
+menu() {
+  local path=()
+  for label in "$@"; do
+    path+=("$label")
+    click_at $("$menu_point" "${path[@]}")
+  done
+}
+
 pause
 key space                       # title screen
-key alt+e Right Return          # Entities > Draw > Line
+menu Entities Draw Line
 click_at 79 97                  # world (1, 1)
 click_at 237 176                # world (3, 2)
 key Escape                      # no more lines
-key alt+f Down Down Return      # File > Save Diagram
+menu File "Save Diagram"
 xdotool type --delay 80 gui; pause
 key Return y
 import -window "$wid" "$out_dir/gui_test.png"
-key alt+x Return                # Exit, confirmed
+menu File Exit
+key Return                      # Exit, confirmed
 
 for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then echo "the editor did not end after Exit"; exit 1; fi
