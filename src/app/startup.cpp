@@ -33,6 +33,7 @@ struct Options {
   const char* script = nullptr;
   const char* screenshot = nullptr;
   int video_mode = 0;
+  bool integer_scale = false;
   const char* schematic = nullptr;
 };
 
@@ -40,7 +41,7 @@ int chosen_mode = 0;
 
 void usage(FILE* out) {
   fputs(
-      "usage: velmora [SCHEMATIC]\n"
+      "usage: velmora [--integer-scale] [SCHEMATIC]\n"
       "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [SCHEMATIC]\n"
       "       velmora export-dxf IN.sch OUT.dxf\n"
       "       velmora export-netlist IN.sch OUT.nlt\n"
@@ -71,6 +72,8 @@ int parse_options(int argc, char** argv, Options* options) {
         }
         options->video_mode = mode;
       }
+    } else if (strcmp(arg, "--integer-scale") == 0) {
+      options->integer_scale = true;
     } else if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
       usage(stdout);
       return -1;
@@ -241,7 +244,7 @@ int velmora_main(int argc, char** argv) {
   reset_program_state();
   std::string error;
   std::unique_ptr<Backend> backend =
-      options.script ? make_headless_backend(options.script, &error) : make_sdl_backend(&error);
+      options.script ? make_headless_backend(options.script, &error) : make_sdl_backend(options.integer_scale, &error);
   if (!backend) {
     fprintf(stderr, "velmora: %s\n", error.c_str());
     return options.script ? 2 : 1;
