@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/screen_layout.h"
 #include "io/schematic_file.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 
 namespace {
