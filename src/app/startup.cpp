@@ -197,23 +197,30 @@ void shut_down() {
 // Start-up in its fixed order, the command loop, then the exit order.
 int run_editor(const char* schematic) {
   os_set_device_error_handler(device_error_handler);
-  show_title_screen();
-  set_current_file_name(INITIAL_FILE_NAME);
-  reset_menu_flags();
-  gr_set_text_colour(2);
-  set_up_working_dirs();
-  drawing_store.component_count = 0;
-  drawing_store.connection_count = 0;
-  if (!choose_graphics_mode()) {
-    message_box(2, "Your graphics card is not supported.");
-    fputs("velmora: no supported graphics mode\n", stderr);
-    return 1;
+  install_window_input_handlers();
+  show_file_in_title();
+  try {
+    show_title_screen();
+    set_current_file_name(INITIAL_FILE_NAME);
+    reset_menu_flags();
+    gr_set_text_colour(2);
+    set_up_working_dirs();
+    drawing_store.component_count = 0;
+    drawing_store.connection_count = 0;
+    if (!choose_graphics_mode()) {
+      message_box(2, "Your graphics card is not supported.");
+      fputs("velmora: no supported graphics mode\n", stderr);
+      return 1;
+    }
+    open_screen();
+    reset_mouse();
+    clear_drawing();
+    load_command_line_file(schematic);
+    show_file_in_title();
+    run_command_loop();
+  } catch (const QuitConfirmed&) {
+    // The close request's quit question, answered Okay: the same end as Exit.
   }
-  open_screen();
-  reset_mouse();
-  clear_drawing();
-  load_command_line_file(schematic);
-  run_command_loop();
   shut_down();
   return 0;
 }
