@@ -135,11 +135,12 @@ void shift_space() {
 bool zoom_at_pointer(int notches, int px, int py) {
   WindowHandle window = screen_layout.drawing_window;
   if (notches == 0 || !mplus_window_contains(window, px, py)) return false;
+  // The world point a pick would take at the pointer: the same pick there
+  // takes the same point after the zoom.
+  float wx, wy;
+  pointer_to_world(px, py, &wx, &wy);
   ViewWindow v = view_window;
-  // The pointer pixel's middle, so that the point maps back to the same
-  // pixel whatever the float rounding.
-  float cx = static_cast<float>(px) + 0.5f, cy = static_cast<float>(py - 18) + 0.5f;
-  float wx = v.origin_x + cx / v.scale_x, wy = v.origin_y + cy / v.scale_y;
+  float cx = static_cast<float>(px), cy = static_cast<float>(py - 18);
   float factor = notches > 0 ? 2.0f : 0.5f;
   for (int i = notches > 0 ? notches : -notches; i > 0; --i) {
     v.scale_x *= factor;

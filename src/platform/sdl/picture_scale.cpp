@@ -27,9 +27,9 @@ bool picture_rect(int screen_w, int area_w, int area_h, bool integer_only, Pictu
 }
 
 void area_to_screen(const PictureRect& rect, int screen_w, int screen_h, int ax, int ay, int* x, int* y) {
-  // Screen pixel p covers area pixels [p * w / screen_w, (p + 1) * w / screen_w).
-  long long px = ax < rect.x ? -1 : static_cast<long long>(ax - rect.x) * screen_w / rect.w;
-  long long py = ay < rect.y ? -1 : static_cast<long long>(ay - rect.y) * screen_h / rect.h;
+  // The screen pixel under the area pixel's middle: the one it mostly shows.
+  long long px = ax < rect.x ? -1 : (2LL * (ax - rect.x) + 1) * screen_w / (2LL * rect.w);
+  long long py = ay < rect.y ? -1 : (2LL * (ay - rect.y) + 1) * screen_h / (2LL * rect.h);
   *x = static_cast<int>(std::clamp(px, 0LL, static_cast<long long>(screen_w - 1)));
   *y = static_cast<int>(std::clamp(py, 0LL, static_cast<long long>(screen_h - 1)));
 }
