@@ -1,5 +1,7 @@
 #include "app/command_loop.h"
 
+#include <string>
+
 #include "app/undo_history.h"
 #include "components/component_editor.h"
 #include "components/connection_editor.h"
@@ -12,6 +14,7 @@
 #include "io/netlist_export.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
+#include "platform/backend.h"
 #include "ui/screen_layout.h"
 #include "ui/session.h"
 #include "view/new_diagram.h"
@@ -94,11 +97,43 @@ bool dispatch_command(CommandCode code) {
   return false;
 }
 
+namespace {
+
+void answer_close_request() {
+  if (confirm_quit() == 0) throw QuitConfirmed{};
+}
+
+// Only the main editor's drawing zooms; the drawing pad's menu bar waits
+// with its own window current.
+void zoom_by_wheel(int notches, int x, int y) {
+  if (mplus_current_window() != screen_layout.drawing_window) return;
+  undo_hide_note();
+  undo_remember("Wheel Zoom");
+  zoom_at_pointer(notches, x, y);
+}
+
+}  // namespace
+
+void install_window_input_handlers() {
+  mplus_set_close_handler(answer_close_request);
+  mplus_set_wheel_handler(zoom_by_wheel);
+}
+
+void show_file_in_title() {
+  Backend* backend = platform_backend();
+  if (!backend) return;
+  std::string title = "Velmora";
+  if (current_file_name[0]) title += std::string(" - ") + current_file_name;
+  backend->set_title(title.c_str());
+}
+
 void run_command_loop() {
   undo_clear();
   for (;;) {
     CommandCode code = wait_for_menu_command();
     bool quit = dispatch_command(code);
+    // Load, Save and New Diagram change the name; the others leave it.
+    show_file_in_title();
     mplus_window_select(screen_layout.drawing_window);
     if (quit) return;
   }

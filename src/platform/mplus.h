@@ -102,6 +102,17 @@ struct MplusEvent {
 };
 int mplus_next_event(MplusEvent* event);
 
+// The window's close request is never an event of its own: wherever the kit
+// reads input (menu bar, picks, fields, boxes) it calls the close handler
+// (the quit question) and goes on reading when the handler returns. A close
+// request while the handler runs is dropped. The mouse wheel reaches only
+// the wheel handler, and only while the menu bar waits with no list open;
+// notches > 0 are away from the user. Elsewhere the wheel is ignored.
+using MplusCloseHandler = void (*)();
+using MplusWheelHandler = void (*)(int notches, int x, int y);
+void mplus_set_close_handler(MplusCloseHandler handler);
+void mplus_set_wheel_handler(MplusWheelHandler handler);
+
 int mplus_free_memory_kb();
 
 // Back to the state before start-up (tests run the program repeatedly).

@@ -422,7 +422,12 @@ void mplus_menu_bar_close() {
 MenuAction mplus_menu_poll() {
   MplusEvent ev{};
   int previous_left = 0;
-  int kind = kit_next_event(&ev, kit_mouse_hook_on(), &previous_left);
+  int kind = kit_next_event(&ev, kit_mouse_hook_on(), &previous_left, true);
+  if (kind == KIT_EVENT_WHEEL) {
+    MplusWheelHandler handler = kit_wheel_handler();
+    if (handler && menu.open && menu.top < 0) handler(ev.key ? 1 : -1, ev.x, ev.y);
+    return nullptr;
+  }
   if (kind == MPLUS_EVENT_KEY) return handle_key(ev.key);
   if (kind != MPLUS_EVENT_MOUSE || !menu.open) return nullptr;
   if (ev.left && !previous_left) {
