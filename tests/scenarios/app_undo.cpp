@@ -117,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Make Connection"},
         ChangeCase{"ZoomIn", "START.SCH", "menu Entities > Zoom > In\nwclick 1 1\nwclick 3 2\n", "Zoom In"},
         ChangeCase{"ZoomTotal", "EX.SCH", "menu Entities > Zoom > Total\n", "Zoom Total"},
+        ChangeCase{"WheelZoom", "START.SCH", "wheel up 320 240\n", "Wheel Zoom"},
         ChangeCase{"ShiftSpace", "START.SCH", "menu Entities > Shift Space\nwclick 1 1\nwclick 2 2\n", "Shift Space"},
         ChangeCase{"SnapOff", "START.SCH", "menu Entities > Snap To\nkey Enter\n", "Snap To"},
         ChangeCase{"NewDiagram", "EX.SCH", "menu File > New Diagram\nkey Enter\n", "New Diagram"},
