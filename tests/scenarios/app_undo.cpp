@@ -287,8 +287,10 @@ TEST(Undo, KeysInsideCommandsAndOpenListsAreUnchanged) {
   EXPECT_EQ(list_length(drawing_store.slots[0].lines), 5);
   EXPECT_EQ(undo_usage().undo_count, 1);
   // At the drawing pad's bar the key takes back nothing of the pad or the drawing.
+  // (An empty drawing: the script ends inside the pad, with nothing set aside.)
   Drawing d2;
-  ASSERT_EQ(d2.run("START.SCH", "menu Components > Draw Component\nmenu Entities > Snap To\ntype 0.5\nkey Enter\n"
+  write_file(d2.dir.file("EMPTY.SCH"), EMPTY_FILE);
+  ASSERT_EQ(d2.run("EMPTY.SCH", "menu Components > Draw Component\nmenu Entities > Snap To\ntype 0.5\nkey Enter\n"
                                 "menu Entities > Draw > Line\npclick 1 1\npclick 3 1\nkey Esc\n" + UNDO),
             0);
   EXPECT_EQ(list_length(drawing_store.slots[0].lines), 1);
