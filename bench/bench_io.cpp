@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/screen_layout.h"
 #include "full_drawing.h"
 #include "io/dxf_export.h"
 #include "io/schematic_file.h"
 #include "platform/os.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 
 namespace {

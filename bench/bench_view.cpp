@@ -2,11 +2,11 @@
 // under 5 ms a redraw.
 #include <benchmark/benchmark.h>
 
-#include "app/screen_layout.h"
 #include "full_drawing.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 

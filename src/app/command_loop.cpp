@@ -1,7 +1,5 @@
 #include "app/command_loop.h"
 
-#include "app/screen_layout.h"
-#include "app/session.h"
 #include "components/component_editor.h"
 #include "components/connection_editor.h"
 #include "components/drawing_pad.h"
@@ -13,6 +11,8 @@
 #include "io/netlist_export.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
+#include "ui/screen_layout.h"
+#include "ui/session.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 #include "view/view_commands.h"

@@ -1,6 +1,6 @@
 // The command loop: menu choices to command routines.
 #pragma once
-#include "app/menu_tree.h"
+#include "ui/menu_tree.h"
 
 // Carries out one command; returns true when Exit was confirmed.
 bool dispatch_command(CommandCode code);

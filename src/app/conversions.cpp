@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_tree.h"
-#include "app/screen_layout.h"
 #include "io/dxf_export.h"
 #include "io/netlist_export.h"
 #include "io/print.h"
@@ -20,6 +18,8 @@
 #include "platform/mplus.h"
 #include "platform/os.h"
 #include "store/store.h"
+#include "ui/menu_tree.h"
+#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 #include "view/view_commands.h"

@@ -8,11 +8,6 @@
 
 #include "app/command_loop.h"
 #include "app/conversions.h"
-#include "app/device_error.h"
-#include "app/menu_tree.h"
-#include "app/prompt.h"
-#include "app/screen_layout.h"
-#include "app/session.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
 #include "platform/backend.h"
@@ -22,6 +17,11 @@
 #include "platform/os.h"
 #include "platform/sdl/sdl_backend.h"
 #include "store/store.h"
+#include "ui/device_error.h"
+#include "ui/menu_tree.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
+#include "ui/session.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
-#include "components/component_editor.h"
+#include "components/record_browser.h"
 #include "edit/draw.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
 #include "store/store.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
 #include "view/picks.h"
 #include "view/view.h"
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
-#include "app/session.h"
 #include "components/symbol_file.h"
 #include "io/record_lines.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
 #include "platform/os.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
+#include "ui/session.h"
 #include "view/picks.h"
 #include "view/view.h"
 

@@ -4,11 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/menu_tree.h"
-#include "app/prompt.h"
-#include "app/screen_layout.h"
-#include "app/session.h"
-#include "components/component_editor.h"
+#include "components/record_browser.h"
 #include "components/symbol_file.h"
 #include "edit/extend_trim.h"
 #include "edit/pick_delete.h"
@@ -16,6 +12,10 @@
 #include "platform/mplus.h"
 #include "platform/os.h"
 #include "store/store.h"
+#include "ui/menu_tree.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
+#include "ui/session.h"
 #include "view/picks.h"
 #include "view/view.h"
 

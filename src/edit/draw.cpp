@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/prompt.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
 #include "store/store.h"
+#include "ui/prompt.h"
 #include "view/picks.h"
 #include "view/view.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
 #include "edit/pick_delete.h"
 #include "platform/gr.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
 #include "view/picks.h"
 #include "view/view.h"
 

@@ -8,8 +8,6 @@ void move_line();
 void move_arc();
 void move_text(int16_t slot);
 
-TextEntity* pick_text_entity(WindowHandle window, int16_t slot, int16_t* status);
-
 // Status 0: moved (the coordinates have had P - B added); 1: cancelled.
 int16_t drag_line(float* x1, float* y1, float* x2, float* y2, float base_x, float base_y);
 int16_t drag_arc(float* cx, float* cy, float radius, float* start_x, float* start_y, float* end_x, float* end_y,

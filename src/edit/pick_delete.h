@@ -11,6 +11,9 @@ void delete_arcs(WindowHandle window, int16_t* count);
 
 LineEntity* pick_line_entity(WindowHandle window, int16_t* cancel);
 ArcEntity* pick_arc_entity(WindowHandle window, int16_t* cancel);
+// The first text of a component slot (0: the free drawing), shown highlighted;
+// status 0 when there is one.
+TextEntity* pick_text_entity(WindowHandle window, int16_t slot, int16_t* status);
 
 void draw_dashed_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
                            int16_t tag, int16_t colour);

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/prompt.h"
-#include "app/session.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
 #include "platform/os.h"
 #include "store/store.h"
+#include "ui/prompt.h"
+#include "ui/session.h"
 
 namespace {
 

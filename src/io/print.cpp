@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
-#include "app/session.h"
 #include "io/output_name.h"
 #include "io/record_lines.h"
 #include "io/schematic_file.h"
@@ -16,6 +13,9 @@
 #include "platform/mplus.h"
 #include "platform/os.h"
 #include "store/store.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
+#include "ui/session.h"
 #include "view/new_diagram.h"
 #include "view/stroke_font.h"
 #include "view/view.h"

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
-#include "app/session.h"
 #include "io/output_name.h"
 #include "io/record_lines.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
 #include "platform/os.h"
 #include "store/store.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
+#include "ui/session.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 

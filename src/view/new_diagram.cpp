@@ -1,8 +1,8 @@
 #include "view/new_diagram.h"
 
-#include "app/screen_layout.h"
 #include "platform/mplus.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/stroke_font.h"
 #include "view/view.h"
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
 #include "store/store.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
 #include "view/view.h"
 
 namespace {

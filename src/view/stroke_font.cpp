@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "view/view.h"
-
 StrokeFont stroke_font;
 
 namespace {
@@ -97,26 +95,28 @@ void glyph_for_char(unsigned char c, int16_t* glyph, int16_t* last_stroke) {
 }
 
 // The cell fractions are double constants, as the font was always computed;
-// each end point is rounded to a 32-bit real once, when it is passed on.
-void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
+// each end point is rounded to a 32-bit real once, when it is stored.
+int char_strokes(unsigned char c, float size, float x, float y, WorldStroke out[CHAR_STROKES_MAX]) {
   int16_t glyph, last;
   glyph_for_char(c & 0x7F, &glyph, &last);
   const Stroke* strokes = stroke_font.glyphs[glyph];
+  int n = 0;
   if (!(c & 0x80)) {
     for (int i = 0; i <= last; ++i) {
       const Stroke& s = strokes[i];
-      draw_line_world(x + s.x1 * 0.01 * size, y + s.y1 * 0.01 * size, x + s.x2 * 0.01 * size,
-                      y + s.y2 * 0.01 * size, 0, colour);
+      out[n++] = {static_cast<float>(x + s.x1 * 0.01 * size), static_cast<float>(y + s.y1 * 0.01 * size),
+                  static_cast<float>(x + s.x2 * 0.01 * size), static_cast<float>(y + s.y2 * 0.01 * size)};
     }
-    return;
+    return n;
   }
   // Overbarred: the glyph squeezed to 90 % and moved down a tenth of the
   // cell, under a bar along the whole top edge so neighbouring bars join.
   const float d = size * 0.1;
   for (int i = 0; i <= last; ++i) {
     const Stroke& s = strokes[i];
-    draw_line_world(x + s.x1 * 0.01 * size, y + d + s.y1 * 0.01 * size * 0.9, x + s.x2 * 0.01 * size,
-                    y + d + s.y2 * 0.01 * size * 0.9, 0, colour);
+    out[n++] = {static_cast<float>(x + s.x1 * 0.01 * size), static_cast<float>(y + d + s.y1 * 0.01 * size * 0.9),
+                static_cast<float>(x + s.x2 * 0.01 * size), static_cast<float>(y + d + s.y2 * 0.01 * size * 0.9)};
   }
-  draw_line_world(x, y, x + size, y, 0, colour);
+  out[n++] = {x, y, x + size, y};
+  return n;
 }

@@ -1,4 +1,6 @@
-// The stroke font: 44 glyphs of straight strokes on a 100 x 100 cell.
+// The stroke font: 44 glyphs of straight strokes on a 100 x 100 cell, and
+// where a character's strokes fall in the world. It draws nothing itself:
+// the view draws the strokes it gives.
 #pragma once
 #include <cstdint>
 
@@ -19,4 +21,12 @@ void build_stroke_font();
 // Glyph number by the character map and the index of its last stroke
 // (strokes - 1; -1 for the blank glyph). c is taken with bit 7 cleared.
 void glyph_for_char(unsigned char c, int16_t* glyph, int16_t* last_stroke);
-void draw_char(unsigned char c, float size, float x, float y, int16_t colour);
+
+struct WorldStroke {
+  float x1, y1, x2, y2;
+};
+constexpr int CHAR_STROKES_MAX = STROKE_SLOTS + 1;  // an overbarred glyph adds its bar
+
+// The strokes of character c (bit 7 set: overbarred) in a cell of the size
+// with its top-left corner at (x, y), in drawing order; returns their count.
+int char_strokes(unsigned char c, float size, float x, float y, WorldStroke out[CHAR_STROKES_MAX]);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/screen_layout.h"
 #include "platform/gr.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/stroke_font.h"
 
 ViewWindow view_window;
@@ -183,6 +183,12 @@ void draw_arc_world(float cx, float cy, float radius, float start_x, float start
     return;
   }
   gr_arc(x1, y1, x2, y2, sx, sy, ex, ey);
+}
+
+void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
+  WorldStroke strokes[CHAR_STROKES_MAX];
+  const int n = char_strokes(c, size, x, y, strokes);
+  for (int i = 0; i < n; ++i) draw_line_world(strokes[i].x1, strokes[i].y1, strokes[i].x2, strokes[i].y2, 0, colour);
 }
 
 void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour) {

@@ -28,6 +28,9 @@ void draw_dashed_line_world(float x1, float y1, float x2, float y2, int16_t flag
 void draw_xor_line(float x1, float y1, float x2, float y2, int16_t colour);
 void draw_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
                     int16_t tag, int16_t colour);
+// One character of the stroke font (bit 7 set: overbarred) in a cell of the
+// size with its top-left corner at (x, y).
+void draw_char(unsigned char c, float size, float x, float y, int16_t colour);
 void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour);
 
 void regenerate(WindowHandle window);

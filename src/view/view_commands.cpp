@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
 #include "view/picks.h"
 #include "view/view.h"
 

@@ -8,6 +8,7 @@
 
 #include "components/component_editor.h"
 #include "components/connection_editor.h"
+#include "components/record_browser.h"
 #include "store/store.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_layout.h"
 #include "io/record_lines.h"
 #include "io/schematic_file.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 

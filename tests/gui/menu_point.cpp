@@ -3,9 +3,9 @@
 //   menu_point Entities Draw Line
 #include <cstdio>
 
-#include "app/menu_tree.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
+#include "ui/menu_tree.h"
 
 int main(int argc, char** argv) {
   mplus_set_video_mode(18);

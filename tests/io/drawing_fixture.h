@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/screen_layout.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 #include "view/stroke_font.h"
 #include "view/view.h"

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "app/screen_layout.h"
-#include "app/session.h"
 #include "platform/gr.h"
 #include "store/store.h"
 #include "support/scenario.h"
+#include "ui/screen_layout.h"
+#include "ui/session.h"
 #include "view/view.h"
 
 namespace {

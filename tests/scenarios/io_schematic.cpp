@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/session.h"
 #include "platform/os.h"
 #include "store/store.h"
 #include "support/scenario.h"
+#include "ui/session.h"
 #include "view/view.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_tree.h"
 #include "platform/mplus.h"
 #include "store/store.h"
 #include "support/scenario.h"
+#include "ui/menu_tree.h"
 #include "view/view.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/screen_layout.h"
 #include "components/definition_files.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "support/scenario.h"
+#include "ui/screen_layout.h"
 #include "view/view.h"
 
 namespace {

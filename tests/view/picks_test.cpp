@@ -2,7 +2,7 @@
 // and that every mark is gone afterwards.
 #include <functional>
 
-#include "app/prompt.h"
+#include "ui/prompt.h"
 #include "view/picks.h"
 #include "view/screen_fixture.h"
 

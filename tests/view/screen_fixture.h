@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_layout.h"
 #include "platform/backend.h"
 #include "platform/gr.h"
 #include "platform/keycodes.h"
 #include "platform/mplus.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 

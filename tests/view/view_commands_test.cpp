@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/session.h"
+#include "ui/session.h"
 #include "view/picks.h"
 #include "view/screen_fixture.h"
 #include "view/view_commands.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/screen_layout.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 #include "view/picks.h"
 #include "view/view.h"

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "app/device_error.h"
-#include "app/screen_layout.h"
-#include "app/key_feed.h"
 #include "platform/backend.h"
 #include "platform/gr.h"
 #include "platform/keycodes.h"
 #include "platform/mplus.h"
+#include "support/key_feed.h"
 #include "support/scenario.h"
+#include "ui/device_error.h"
+#include "ui/screen_layout.h"
 
 namespace {
 

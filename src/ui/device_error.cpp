@@ -1,9 +1,9 @@
-#include "app/device_error.h"
+#include "ui/device_error.h"
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
 
 void device_error_handler() {
   WindowHandle previous = mplus_current_window();

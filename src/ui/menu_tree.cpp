@@ -1,4 +1,4 @@
-#include "app/menu_tree.h"
+#include "ui/menu_tree.h"
 
 #include <cctype>
 #include <cstring>

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/prompt.h"
-#include "app/screen_layout.h"
-#include "app/key_feed.h"
 #include "platform/backend.h"
 #include "platform/gr.h"
 #include "platform/keycodes.h"
 #include "platform/mplus.h"
+#include "support/key_feed.h"
 #include "support/scenario.h"
+#include "ui/prompt.h"
+#include "ui/screen_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/screen_layout.h"
+#include "ui/screen_layout.h"
 
 ScreenLayout screen_layout;
 

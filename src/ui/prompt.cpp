@@ -1,12 +1,12 @@
-#include "app/prompt.h"
+#include "ui/prompt.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "app/screen_layout.h"
 #include "platform/gr.h"
 #include "platform/mplus.h"
+#include "ui/screen_layout.h"
 
 namespace {
 

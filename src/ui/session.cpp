@@ -1,4 +1,4 @@
-#include "app/session.h"
+#include "ui/session.h"
 
 #include "store/store.h"
 
