@@ -13,12 +13,11 @@
 #include <string>
 
 #include "app/undo_history.h"
+#include "full_drawing.h"
 #include "io/schematic_file.h"
-#include "platform/gr.h"
 #include "platform/mplus.h"
 #include "platform/os.h"
 #include "store/store.h"
-#include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 
@@ -52,14 +51,8 @@ bool set_up(benchmark::State& state) {
     state.SkipWithError("the full drawing's generator is missing (set VELMORA_FULL_DRAWING_GENERATOR)");
     return false;
   }
-  gr_reset();
-  mplus_reset();
-  mplus_set_video_mode(18);
-  screen_layout_for_mode(18, &screen_layout);
-  screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2,
-                                                          3, screen_layout.background_colour);
   free_all_records();
-  clear_drawing();
+  set_up_bench_screen();
   if (!parse_schematic(file.data(), file.size())) {
     state.SkipWithError("the full drawing could not be read");
     return false;
