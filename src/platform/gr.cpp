@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/console_fonts.h"
+#include "platform/gr_internal.h"
 
 namespace {
 
@@ -373,6 +374,25 @@ void gr_rectangle(int fill, int x1, int y1, int x2, int y2) {
   fill_abs(ax1, ay2, ax2, ay2, colour, xor_mode);
   fill_abs(ax1, ay1 + 1, ax1, ay2 - 1, colour, xor_mode);
   fill_abs(ax2, ay1 + 1, ax2, ay2 - 1, colour, xor_mode);
+}
+
+bool gr_target(GrTarget* t) {
+  const GrSettings& s = gr_state.s;
+  const Clip& c = gr_state.clip;
+  *t = GrTarget{gr_state.pixels, s.width, c.x1, c.y1, c.x2, c.y2, s.origin_x, s.origin_y, stored_colour(s.colour),
+                s.write_mode == GR_WRITE_XOR};
+  return s.mode != 0;
+}
+
+void gr_note_change() { ++gr_state.changes; }
+
+void gr_put_row(const GrTarget& t, int64_t y, int64_t x1, int64_t x2) {
+  uint8_t* row = &t.pixels[y * t.width];
+  if (!t.xor_mode) {
+    std::memset(row + x1, t.colour, static_cast<size_t>(x2 - x1 + 1));
+    return;
+  }
+  for (int64_t x = x1; x <= x2; ++x) row[x] ^= t.colour;
 }
 
 GrScreen gr_screen() {
