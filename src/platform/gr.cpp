@@ -4,6 +4,8 @@
 #include "platform/gr.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/console_fonts.h"
@@ -347,6 +349,92 @@ void gr_line_to(int x, int y) {
                 int64_t(y) + s.origin_y, s.style);
   s.current_x = x;
   s.current_y = y;
+  ++gr_state.changes;
+}
+
+namespace {
+
+constexpr int64_t MASK_SIDE = 8;
+
+// The pixels of every line that fits an 8 x 8 mask, by its major length n,
+// minor length d, which axis is major and which way the minor goes, placed
+// with its smaller corner at the mask's: the offsets of draw_line_abs.
+struct LinePatterns {
+  uint64_t at[2][2][MASK_SIDE][MASK_SIDE];  // [x major][minor rising][n][d], d <= n
+};
+
+constexpr LinePatterns make_line_patterns() {
+  LinePatterns p{};
+  for (int x_major = 0; x_major < 2; ++x_major)
+    for (int rising = 0; rising < 2; ++rising)
+      for (int64_t n = 0; n < MASK_SIDE; ++n)
+        for (int64_t d = 0; d <= n; ++d) {
+          uint64_t mask = 0;
+          for (int64_t j = 0; j <= n; ++j) {
+            const int64_t offset = n ? (2 * j * d + n) / (2 * n) : 0;
+            const int64_t minor = rising ? offset : d - offset;
+            const int64_t x = x_major ? j : minor, y = x_major ? minor : j;
+            mask |= uint64_t(1) << (y * MASK_SIDE + x);
+          }
+          p.at[x_major][rising][n][d] = mask;
+        }
+  return p;
+}
+
+constexpr LinePatterns LINE_PATTERNS = make_line_patterns();
+
+// Sets the pixels of a line, relative to the mask's corner, in the mask.
+inline void mask_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint64_t* mask) {
+  const int64_t dx = bx - ax, dy = by - ay;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool x_major = adx >= ady;
+  // Walked from the end with the smaller major coordinate; the minor rises
+  // along the walk when both differences have the same sign.
+  const bool rising = x_major ? (dx >= 0) == (dy >= 0) || dy == 0 : (dy >= 0) == (dx >= 0) || dx == 0;
+  const int64_t n = x_major ? adx : ady, d = x_major ? ady : adx;
+  const int64_t corner_x = std::min(ax, bx), corner_y = std::min(ay, by);
+  *mask |= LINE_PATTERNS.at[x_major][rising][n][d] << (corner_y * MASK_SIDE + corner_x);
+}
+
+}  // namespace
+
+void gr_line_batch(const int (*ends)[4], int count) {
+  GrSettings& s = gr_state.s;
+  if (count <= 0) return;
+  // In replace mode with a solid style the lines' order does not matter and
+  // a pixel set twice is set once: small batches are gathered in a mask.
+  bool small = s.mode != 0 && s.write_mode == GR_WRITE_REPLACE && s.style == GR_STYLE_SOLID;
+  int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+  for (int i = 0; i < count && small; ++i) {
+    for (int k = 0; k < 4; k += 2) {
+      const int64_t x = int64_t(ends[i][k]) + s.origin_x, y = int64_t(ends[i][k + 1]) + s.origin_y;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+    small = x1 - x0 < MASK_SIDE && y1 - y0 < MASK_SIDE;
+  }
+  if (!small) {
+    for (int i = 0; i < count; ++i) {
+      gr_move_to(ends[i][0], ends[i][1]);
+      gr_line_to(ends[i][2], ends[i][3]);
+    }
+    return;
+  }
+  uint64_t mask = 0;
+  for (int i = 0; i < count; ++i)
+    mask_line(int64_t(ends[i][0]) + s.origin_x - x0, int64_t(ends[i][1]) + s.origin_y - y0,
+              int64_t(ends[i][2]) + s.origin_x - x0, int64_t(ends[i][3]) + s.origin_y - y0, &mask);
+  const Clip& c = gr_state.clip;
+  const uint8_t colour = stored_colour(s.colour);
+  for (; mask; mask &= mask - 1) {
+    const int bit = __builtin_ctzll(mask);
+    const int64_t x = x0 + bit % MASK_SIDE, y = y0 + bit / MASK_SIDE;
+    if (inside(c, x, y)) gr_state.pixels[y * s.width + x] = colour;
+  }
+  s.current_x = ends[count - 1][2];
+  s.current_y = ends[count - 1][3];
   ++gr_state.changes;
 }
 

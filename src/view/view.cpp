@@ -185,10 +185,9 @@ void draw_arc_world(float cx, float cy, float radius, float start_x, float start
   gr_arc(x1, y1, x2, y2, sx, sy, ex, ey);
 }
 
-// A text's strokes are a few pixels long at most zooms: the pixel ends are
-// worked out here at once, and in replace mode a stroke whose pixel ends
-// repeat an earlier one's (either way round) sets no new pixel and is left
-// out. Strokes reaching past the held range take the general path.
+// A text's strokes are a few pixels long at most zooms: their pixel ends are
+// worked out at once and drawn as one batch. Strokes reaching past the held
+// range take the general path.
 void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
   WorldStroke strokes[CHAR_STROKES_MAX];
   const int n = char_strokes(c, size, x, y, strokes);
@@ -210,20 +209,9 @@ void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
       draw_line_world(strokes[i].x1, strokes[i].y1, strokes[i].x2, strokes[i].y2, 0, colour);
     return;
   }
+  if (n == 0) return;
   gr_set_colour(colour);
-  const bool idempotent = gr_get_write_mode() == GR_WRITE_REPLACE && gr_get_line_style() == GR_STYLE_SOLID;
-  for (int i = 0; i < n; ++i) {
-    const int* e = ends[i];
-    bool repeated = false;
-    for (int k = 0; idempotent && k < i && !repeated; ++k) {
-      const int* o = ends[k];
-      repeated = (o[0] == e[0] && o[1] == e[1] && o[2] == e[2] && o[3] == e[3]) ||
-                 (o[0] == e[2] && o[1] == e[3] && o[2] == e[0] && o[3] == e[1]);
-    }
-    if (repeated) continue;
-    gr_move_to(e[0], e[1]);
-    gr_line_to(e[2], e[3]);
-  }
+  gr_line_batch(ends, n);
 }
 
 void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour) {

@@ -254,6 +254,44 @@ TEST_F(GrLines, RandomLinesClipToThePixelsOfTheWholeLine) {
   }
 }
 
+// A batch sets the pixels its lines set one by one, in any mode and style,
+// small or not, inside or across the viewport's edges.
+TEST_F(GrLines, ABatchSetsThePixelsOfItsLinesOneByOne) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> corner_of(-12, 90), spread_of(0, 11), style_of(0, 5);
+  const uint16_t styles[] = {GR_STYLE_SOLID, GR_STYLE_SOLID, GR_STYLE_SOLID, GR_STYLE_SOLID, GR_STYLE_DASHED,
+                             GR_STYLE_BROKEN};
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int count = 1 + trial % 13;
+    const int x0 = corner_of(random), y0 = corner_of(random), spread = spread_of(random);
+    std::uniform_int_distribution<int> offset_of(0, spread);
+    int ends[13][4];
+    for (int i = 0; i < count; ++i)
+      for (int k = 0; k < 4; ++k) ends[i][k] = (k % 2 ? y0 : x0) + offset_of(random);
+    const uint16_t style = styles[style_of(random)];
+    const int mode = trial % 7 == 0 ? GR_WRITE_XOR : GR_WRITE_REPLACE;
+    std::vector<uint8_t> drawn[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      fill_pattern();
+      gr_set_viewport(4, 6, 70, 75);  // the batch's corner ranges across every edge
+      gr_set_line_style(style);
+      gr_set_write_mode(mode);
+      gr_set_colour(trial % 16);
+      if (pass == 0) {
+        for (int i = 0; i < count; ++i) line(ends[i][0], ends[i][1], ends[i][2], ends[i][3]);
+      } else {
+        gr_line_batch(ends, count);
+      }
+      gr_set_line_style(GR_STYLE_SOLID);
+      gr_set_write_mode(GR_WRITE_REPLACE);
+      gr_set_colour(15);
+      gr_line_to(0, 0);  // from the current point, which must be the last end in both
+      drawn[pass] = snapshot();
+    }
+    ASSERT_EQ(drawn[1], drawn[0]) << "trial " << trial;
+  }
+}
+
 TEST_F(GrLines, HugeCoordinatesClipWithoutWrapping) {
   constexpr int R = 1 << 24;
   gr_set_view_origin(320, 0);
