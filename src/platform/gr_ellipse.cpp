@@ -211,36 +211,61 @@ void for_each_outline_pixel(const Ellipse& e, const Area& a, Plot plot) {
 }
 
 // Directions as on the screen, y pointing up, counterclockwise positive.
+// T is wide enough for the products of the components: 128 bits in
+// general, 64 when every component is below 2^30.
+template <class T>
 struct Direction {
-  i128 x, y;
+  T x, y;
 };
 
-i128 cross(const Direction& a, const Direction& b) { return a.x * b.y - a.y * b.x; }
-i128 dot(const Direction& a, const Direction& b) { return a.x * b.x + a.y * b.y; }
+template <class T>
+T cross(const Direction<T>& a, const Direction<T>& b) { return a.x * b.y - a.y * b.x; }
+template <class T>
+T dot(const Direction<T>& a, const Direction<T>& b) { return a.x * b.x + a.y * b.y; }
 
 // The sweep counterclockwise from `from` to `to`, both included; equal
 // directions mean the whole turn.
+template <class T>
 struct Sweep {
-  Direction from, to;
+  Direction<T> from, to;
   bool whole;
+  int to_half;
+  Sweep(const Direction<T>& f, const Direction<T>& t) : from(f), to(t) {
+    whole = cross(from, to) == 0 && dot(from, to) > 0;
+    to_half = half(to);
+  }
   // 0 for directions in [0, 180) degrees past `from`, 1 for [180, 360).
-  int half(const Direction& d) const {
-    const i128 c = cross(from, d);
+  int half(const Direction<T>& d) const {
+    const T c = cross(from, d);
     return c > 0 || (c == 0 && dot(from, d) > 0) ? 0 : 1;
   }
-  bool contains(const Direction& d) const {
+  bool contains(const Direction<T>& d) const {
     if (whole || (d.x == 0 && d.y == 0)) return true;
-    const int hd = half(d), ht = half(to);
-    if (hd != ht) return hd < ht;
+    const int hd = half(d);
+    if (hd != to_half) return hd < to_half;
     return cross(d, to) >= 0;
   }
 };
 
 // A ray through the centre itself has no direction; it is taken as 0 degrees.
-Direction ray(const Ellipse& e, int x, int y) {
-  Direction d{i128(2) * x - e.sx, -(i128(2) * y - e.sy)};
+Direction<i128> ray(const Ellipse& e, int x, int y) {
+  Direction<i128> d{i128(2) * x - e.sx, -(i128(2) * y - e.sy)};
   if (d.x == 0 && d.y == 0) d.x = 1;
   return d;
+}
+
+bool below_2_30(const Direction<i128>& d) {
+  const i128 limit = i128(1) << 30;
+  return d.x > -limit && d.x < limit && d.y > -limit && d.y < limit;
+}
+
+template <class T>
+void draw_arc(const GrTarget& t, const Ellipse& e, const Direction<i128>& from, const Direction<i128>& to) {
+  const Sweep<T> sweep(Direction<T>{static_cast<T>(from.x), static_cast<T>(from.y)},
+                       Direction<T>{static_cast<T>(to.x), static_cast<T>(to.y)});
+  for_each_outline_pixel(e, visible_area(t), [&](int64_t x, int64_t y, int64_t X, int64_t Y) {
+    if (sweep.contains(Direction<T>{X, -Y})) gr_put(t, x + t.origin_x, y + t.origin_y);
+  });
 }
 
 }  // namespace
@@ -269,9 +294,10 @@ void gr_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   Ellipse e;
   if (!gr_target(&t) || !make_ellipse(x1, y1, x2, y2, &e)) return;
   gr_note_change();
-  Sweep sweep{ray(e, x3, y3), ray(e, x4, y4), false};
-  sweep.whole = cross(sweep.from, sweep.to) == 0 && dot(sweep.from, sweep.to) > 0;
-  for_each_outline_pixel(e, visible_area(t), [&](int64_t x, int64_t y, int64_t X, int64_t Y) {
-    if (sweep.contains(Direction{X, -Y})) gr_put(t, x + t.origin_x, y + t.origin_y);
-  });
+  const Direction<i128> from = ray(e, x3, y3), to = ray(e, x4, y4);
+  // The outline's own offsets stay below 2^28 (the largest box).
+  if (below_2_30(from) && below_2_30(to))
+    draw_arc<int64_t>(t, e, from, to);
+  else
+    draw_arc<i128>(t, e, from, to);
 }
