@@ -134,6 +134,53 @@ TEST_F(Os, AFailedReplacingWriteKeepsTheOldFile) {
   EXPECT_EQ(handler_calls, 0);
 }
 
+// The pieces of a replacing write reach the file only at the commit, all of
+// them; a failure part way, or giving up, leaves the old file and no
+// temporary one.
+TEST_F(Os, AReplacingWriteInPiecesIsWholeOrNothing) {
+  put("BIG.DXF", "old");
+  OsReplacingFile file;
+  ASSERT_TRUE(os_replacing_open("BIG.DXF", &file));
+  std::string all;
+  for (int i = 0; i < 50; ++i) {
+    const std::string piece(1000 + i, static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(os_replacing_write(&file, piece.data(), piece.size()));
+    all += piece;
+    ASSERT_EQ(slurp("BIG.DXF"), "old");  // nothing shows before the commit
+  }
+  ASSERT_TRUE(os_replacing_commit(&file));
+  EXPECT_EQ(slurp("BIG.DXF"), all);
+  EXPECT_EQ(names_here(), (std::set<std::string>{"BIG.DXF"}));
+
+  ASSERT_TRUE(os_replacing_open("BIG.DXF", &file));
+  ASSERT_TRUE(os_replacing_write(&file, "new", 3));
+  os_replacing_abandon(&file);
+  EXPECT_EQ(slurp("BIG.DXF"), all);
+  EXPECT_EQ(names_here(), (std::set<std::string>{"BIG.DXF"}));
+
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ASSERT_TRUE(os_replacing_open("BIG.DXF", &file));
+  const std::string piece(3000, 'z');
+  const bool first = os_replacing_write(&file, piece.data(), piece.size());
+  const bool second = os_replacing_write(&file, piece.data(), piece.size());  // past the limit
+  const bool third = os_replacing_write(&file, "z", 1);                      // keeps failing
+  const bool committed = os_replacing_commit(&file);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(third);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(slurp("BIG.DXF"), all);
+  EXPECT_EQ(names_here(), (std::set<std::string>{"BIG.DXF"}));
+  EXPECT_FALSE(os_replacing_open("nowhere/BIG.DXF", &file));
+}
+
 TEST_F(Os, AFullDeviceCallsTheHandlerAndFails) {
   EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));
   EXPECT_EQ(handler_calls, 1);
