@@ -29,7 +29,7 @@ constexpr int BUTTON_RIGHT = 1;
 // target is a world point or a menu entry carry what is needed to find the
 // pixel later; a screenshot is done on the way to the next event.
 struct Step {
-  enum Kind { KEY, MOVE, WORLD_MOVE, MENU_MOVE, BUTTON, SCREENSHOT } kind;
+  enum Kind { KEY, MOVE, WORLD_MOVE, MENU_MOVE, BUTTON, SCREENSHOT, WHEEL, CLOSE } kind;
   int line = 0;  // script line number, for messages
   uint16_t key = 0;
   int x = 0, y = 0;
@@ -39,6 +39,7 @@ struct Step {
   int depth = 0;  // labels of that path the click goes to
   int button = BUTTON_LEFT;
   bool press = false;
+  bool wheel_up = false;
   std::string path;
 };
 
@@ -141,6 +142,14 @@ bool HeadlessBackend::next_event(BackendEvent* event) {
       case Step::BUTTON:
         (step.button == BUTTON_LEFT ? left_ : right_) = step.press ? 1 : 0;
         *event = BackendEvent{BackendEvent::MOUSE, 0, x_, y_, left_, right_};
+        return true;
+      case Step::WHEEL:
+        // A notch with the pointer at the pixel, as a real wheel turned there.
+        move_event(step.x, step.y, event);
+        event->kind = step.wheel_up ? BackendEvent::WHEEL_UP : BackendEvent::WHEEL_DOWN;
+        return true;
+      case Step::CLOSE:
+        *event = BackendEvent{BackendEvent::CLOSE, 0, x_, y_, left_, right_};
         return true;
     }
   }
@@ -257,6 +266,8 @@ uint16_t key_for_name(const std::string& name) {
   }
   if (name.size() == 5 && same_letters(name.substr(0, 4), "Alt+") && std::isalpha(static_cast<unsigned char>(name[4])))
     return bios_key_for_alt_letter(name[4]);
+  if (name.size() == 6 && same_letters(name.substr(0, 5), "Ctrl+") && std::isalpha(static_cast<unsigned char>(name[5])))
+    return bios_key_for_ctrl_letter(name[5]);
   return 0;
 }
 
@@ -355,6 +366,19 @@ std::string parse_line(const std::string& text, int line, Script* script) {
       add_button(script, line, BUTTON_LEFT, true);
       add_button(script, line, BUTTON_LEFT, false);
     }
+    return "";
+  }
+  if (word == "wheel") {
+    Step step = make_step(Step::WHEEL, line);
+    if (args.size() != 3 || (args[0] != "up" && args[0] != "down")) return "bad wheel notch";
+    if (!parse_int(args[1], &step.x) || !parse_int(args[2], &step.y)) return "bad pixel";
+    step.wheel_up = args[0] == "up";
+    script->steps.push_back(step);
+    return "";
+  }
+  if (word == "close") {
+    if (!args.empty()) return "close takes nothing";
+    script->steps.push_back(make_step(Step::CLOSE, line));
     return "";
   }
   if (word == "screenshot") {

@@ -5,5 +5,7 @@
 #include <string>
 #include "platform/backend.h"
 
-// Returns nullptr and a message when no window can be opened.
-std::unique_ptr<Backend> make_sdl_backend(std::string* error_message);
+// integer_scale keeps the picture to whole multiples of its size (black
+// borders) instead of filling the window. Returns nullptr and a message
+// when no window can be opened.
+std::unique_ptr<Backend> make_sdl_backend(bool integer_scale, std::string* error_message);
