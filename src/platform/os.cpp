@@ -162,6 +162,8 @@ bool os_can_open_for_reading(const char* path) {
   return true;
 }
 
+// A regular file is read in one go into a string of its size; what has no
+// size to tell (a pipe, a device) or grew meanwhile is read on in pieces.
 bool os_read_file(const char* path, std::string* contents) {
   if (!path || !contents) return false;
   contents->clear();
@@ -169,9 +171,13 @@ bool os_read_file(const char* path, std::string* contents) {
   if (is_directory(name)) return false;
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
-  char buffer[65536];
+  struct stat st;
+  size_t done = 0;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) contents->resize(static_cast<size_t>(st.st_size));
+  char more[65536];
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    const bool whole = done == contents->size();
+    ssize_t n = whole ? read(fd, more, sizeof more) : read(fd, contents->data() + done, contents->size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -180,8 +186,10 @@ bool os_read_file(const char* path, std::string* contents) {
       return fail_with(e);
     }
     if (n == 0) break;
-    contents->append(buffer, static_cast<size_t>(n));
+    if (whole) contents->append(more, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
+  contents->resize(done);  // a file that shrank meanwhile
   if (close(fd) != 0) {
     int e = errno;
     contents->clear();

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/os.h"
 
@@ -88,6 +89,37 @@ TEST_F(Os, NamesAreFoundWhateverTheirLetterCase) {
   EXPECT_TRUE(os_change_dir(".."));
   EXPECT_EQ(std::filesystem::current_path(), dir);
   EXPECT_EQ(handler_calls, 0);  // names that cannot be opened are no device errors
+}
+
+// A file is read whole: in one go by its size, and what tells no size (a
+// kernel file, a pipe) in pieces, however long; an empty file is empty.
+TEST_F(Os, ReadsWholeFilesWhateverTheirSize) {
+  const size_t sizes[] = {0, 1, 65535, 65536, 65537, 300001};
+  for (size_t size : sizes) {
+    std::string written(size, '\0');
+    for (size_t i = 0; i < size; ++i) written[i] = static_cast<char>(i * 131 + i / 251);
+    put("READ.BIN", written);
+    std::string contents = "left over";
+    ASSERT_TRUE(os_read_file("READ.BIN", &contents)) << size;
+    EXPECT_TRUE(contents == written) << size;
+  }
+  std::string status;
+  ASSERT_TRUE(os_read_file("/proc/self/status", &status));
+  EXPECT_NE(status.find("Name:"), std::string::npos);
+  EXPECT_EQ(status.back(), '\n');
+
+  ASSERT_EQ(mkfifo("PIPE", 0600), 0);
+  const std::string sent(200000, 'p');
+  std::thread writer([&] {
+    FILE* out = std::fopen("PIPE", "wb");
+    std::fwrite(sent.data(), 1, sent.size(), out);
+    std::fclose(out);
+  });
+  std::string received;
+  const bool read = os_read_file("PIPE", &received);
+  writer.join();
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(received == sent);
 }
 
 TEST_F(Os, ListsOnlyFilesSortedByName) {
