@@ -55,7 +55,7 @@ namespace {
 
 bool load_full_drawing_file(benchmark::State& state) {
   std::string file, why;
-  if (!full_drawing_file(&file, &why)) {
+  if (!full_drawing_from_script(&file, &why)) {
     state.SkipWithError(why.c_str());
     return false;
   }

@@ -39,7 +39,7 @@ bool run_program(const char* const argv[], const char* output_path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool full_drawing_file(std::string* contents, std::string* why) {
+bool full_drawing_from_script(std::string* contents, std::string* why) {
   FullDrawing& d = drawing();
   if (!d.tried) {
     d.tried = true;

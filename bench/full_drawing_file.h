@@ -6,7 +6,7 @@
 
 // The file's bytes, written once per run into a temporary folder; false with
 // a reason when the script is absent or fails.
-bool full_drawing_file(std::string* contents, std::string* why);
+bool full_drawing_from_script(std::string* contents, std::string* why);
 // The path of that file on disk (empty before a successful call above).
 const std::string& full_drawing_path();
 // Runs a program without a shell and waits; true when it exits 0.

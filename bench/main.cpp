@@ -16,14 +16,15 @@ std::vector<BenchRatio>& ratios() {
   return list;
 }
 
-// The console's report, keeping each benchmark's time per iteration.
+// The console's report, keeping each benchmark's time per iteration (the
+// median when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const std::string name = run.run_type == Run::RT_Aggregate ? run.run_name.str() : run.benchmark_name();
       seconds[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
