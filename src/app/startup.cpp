@@ -41,20 +41,26 @@ int chosen_mode = 0;
 
 void usage(FILE* out) {
   fputs(
-      "usage: velmora [--integer-scale] [SCHEMATIC]\n"
-      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [SCHEMATIC]\n"
+      "usage: velmora [--integer-scale] [--] [SCHEMATIC]\n"
+      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--] [SCHEMATIC]\n"
       "       velmora export-dxf IN.sch OUT.dxf\n"
       "       velmora export-netlist IN.sch OUT.nlt\n"
       "       velmora render IN.sch OUT.png\n"
-      "       velmora print IN.sch OUT.pdf\n",
+      "       velmora print IN.sch OUT.pdf|OUT.svg\n",
       out);
 }
 
 // Returns 0 when the arguments are usable, else the exit status.
 int parse_options(int argc, char** argv, Options* options) {
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (strcmp(arg, "--script") == 0 || strcmp(arg, "--screenshot") == 0 || strcmp(arg, "--video-mode") == 0) {
+    if (options_ended) {
+      // After "--" every word is a name, however it begins.
+      if (!options->schematic) options->schematic = arg;
+    } else if (strcmp(arg, "--") == 0) {
+      options_ended = true;
+    } else if (strcmp(arg, "--script") == 0 || strcmp(arg, "--screenshot") == 0 || strcmp(arg, "--video-mode") == 0) {
       if (i + 1 >= argc) {
         fprintf(stderr, "velmora: %s needs a value\n", arg);
         return 2;
@@ -153,6 +159,7 @@ bool choose_graphics_mode() {
 
 void open_screen() {
   mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
+  mplus_menu_bar_keys(menu_keys);
   screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2, 3,
                                                           screen_layout.background_colour);
 }
@@ -217,6 +224,7 @@ int run_editor(const char* schematic) {
     clear_drawing();
     load_command_line_file(schematic);
     show_file_in_title();
+    show_print_result();
     run_command_loop();
   } catch (const QuitConfirmed&) {
     // The close request's quit question, answered Okay: the same end as Exit.

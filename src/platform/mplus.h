@@ -42,6 +42,14 @@ void mplus_restrict_video_mode(int mode);  // 0: every mode can be set; else onl
 // at every draw and choice, so callers may change them while the bar is open.
 void mplus_menu_bar_open(int row, int first_col, int last_col, const MenuHeader* header, MenuEntry* tree);
 void mplus_menu_bar_close();
+// Keys the bar answers with an action of their own while it waits with no
+// list open, like accelerators without an entry (nothing shows them). The
+// table ends with key 0 and stays the caller's; nullptr removes it.
+struct MenuKey {
+  uint16_t key;
+  MenuAction action;
+};
+void mplus_menu_bar_keys(const MenuKey* keys);
 // Takes at most one input event and handles it; returns the chosen entry's
 // action (or the exit accelerator's), or nullptr when nothing was chosen.
 MenuAction mplus_menu_poll();

@@ -36,6 +36,7 @@ struct MenuState {
   int top = -1;                 // top entry whose list is open
   std::vector<OpenList> lists;  // open lists, the deepest last
   bool press_seen = false;      // a click counts only if its press came here too
+  const MenuKey* keys = nullptr;
 };
 
 MenuState menu;
@@ -302,6 +303,15 @@ MenuAction find_accelerator(MenuEntry* list, uint16_t key) {
   return nullptr;
 }
 
+// With a list open the key stays the list's, as it always was.
+MenuAction bar_key_action(uint16_t key) {
+  if (!menu.lists.empty() || key == 0) return nullptr;
+  for (const MenuKey* k = menu.keys; k && k->key != 0; ++k) {
+    if (k->key == key) return k->action;
+  }
+  return nullptr;
+}
+
 MenuAction handle_key(uint16_t key) {
   const MenuHeader* h = menu.header;
   if (h && h->exit_key != 0 && key == h->exit_key) {
@@ -309,6 +319,7 @@ MenuAction handle_key(uint16_t key) {
     return h->exit_action;
   }
   if (!menu.open) return nullptr;
+  if (MenuAction a = bar_key_action(key)) return a;
   if (MenuAction a = find_accelerator(menu.tree, key)) {
     close_all();
     return a;
@@ -397,6 +408,8 @@ void mplus_menu_bar_open(int row, int first_col, int last_col, const MenuHeader*
   menu.open = true;
   draw_bar();
 }
+
+void mplus_menu_bar_keys(const MenuKey* keys) { menu.keys = keys; }
 
 void mplus_menu_bar_close() {
   if (!menu.open) return;

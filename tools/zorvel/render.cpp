@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include <cairo-pdf.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -86,8 +87,11 @@ void draw_arc(cairo_t* cr, const PlotRecord& r) {
 
 }  // namespace
 
-bool render_pdf(const std::vector<PlotRecord>& records, const char* pdf_path, std::string* error) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(pdf_path, PAGE_WIDTH, PAGE_HEIGHT);
+namespace {
+
+// The page on any vector surface: the PDF and the SVG are drawn by the same
+// calls, so they show the same picture.
+bool render_page(const std::vector<PlotRecord>& records, cairo_surface_t* surface, std::string* error) {
   cairo_t* cr = cairo_create(surface);
   const double k = std::min((PAGE_WIDTH - 2 * MARGIN) / PLOT_WIDTH, (PAGE_HEIGHT - 2 * MARGIN) / PLOT_HEIGHT);
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -117,4 +121,17 @@ bool render_pdf(const std::vector<PlotRecord>& records, const char* pdf_path, st
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool render_pdf(const std::vector<PlotRecord>& records, const char* pdf_path, std::string* error) {
+  return render_page(records, cairo_pdf_surface_create(pdf_path, PAGE_WIDTH, PAGE_HEIGHT), error);
+}
+
+bool render_svg(const std::vector<PlotRecord>& records, const char* svg_path, std::string* error) {
+  cairo_surface_t* surface = cairo_svg_surface_create(svg_path, PAGE_WIDTH, PAGE_HEIGHT);
+  // Sizes in points, as the PDF's page is.
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
+  return render_page(records, surface, error);
 }

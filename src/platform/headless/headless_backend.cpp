@@ -266,6 +266,8 @@ uint16_t key_for_name(const std::string& name) {
   }
   if (name.size() == 5 && same_letters(name.substr(0, 4), "Alt+") && std::isalpha(static_cast<unsigned char>(name[4])))
     return bios_key_for_alt_letter(name[4]);
+  if (name.size() == 6 && same_letters(name.substr(0, 5), "Ctrl+") && std::isalpha(static_cast<unsigned char>(name[5])))
+    return bios_key_for_ctrl_letter(name[5]);
   return 0;
 }
 

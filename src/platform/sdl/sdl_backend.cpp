@@ -303,7 +303,7 @@ bool SdlBackend::translate_key(const SDL_KeyboardEvent& key, BackendEvent* event
     code = bios_key_for_alt_letter(static_cast<char>('a' + (sym - SDLK_a)));
   } else if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
     // Control letters have no text; the BIOS gave them codes 1 to 26.
-    code = bios_key_for_char(static_cast<unsigned char>(1 + (sym - SDLK_a)));
+    code = bios_key_for_ctrl_letter(static_cast<char>('a' + (sym - SDLK_a)));
   } else if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     code = static_cast<uint16_t>(KEY_F1 + (sym - SDLK_F1) * 0x100);
   } else {
