@@ -3,17 +3,13 @@
 // memory a full history takes (the aim: well under 20 MB more).
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/undo_history.h"
 #include "full_drawing.h"
+#include "full_drawing_file.h"
 #include "io/schematic_file.h"
 #include "platform/mplus.h"
 #include "platform/os.h"
@@ -21,26 +17,17 @@
 #include "view/new_diagram.h"
 #include "view/view.h"
 
-extern char** environ;
-
 namespace {
 
 // The generator's schematic, made once per run; empty when it cannot be made.
 const std::string& full_schematic() {
   static std::string contents;
   static bool tried = false;
-  if (tried) return contents;
-  tried = true;
-  if (!std::filesystem::exists(VELMORA_FULL_DRAWING_GENERATOR)) return contents;
-  std::string out =
-      (std::filesystem::temp_directory_path() / ("velmora-undo-" + std::to_string(getpid()) + ".sch")).string();
-  const char* argv[] = {"/usr/bin/python3", VELMORA_FULL_DRAWING_GENERATOR, out.c_str(), nullptr};
-  pid_t pid;
-  int status = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) == 0 &&
-      waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    os_read_file(out.c_str(), &contents);
-  std::filesystem::remove(out);
+  if (!tried) {
+    tried = true;
+    std::string why;
+    if (!full_drawing_from_script(&contents, &why)) contents.clear();
+  }
   return contents;
 }
 
@@ -48,7 +35,7 @@ const std::string& full_schematic() {
 bool set_up(benchmark::State& state) {
   const std::string& file = full_schematic();
   if (file.empty()) {
-    state.SkipWithError("the full drawing's generator is missing (set VELMORA_FULL_DRAWING_GENERATOR)");
+    state.SkipWithError("the full drawing's script is missing (set VELMORA_FULL_DRAWING_SCRIPT)");
     return false;
   }
   free_all_records();
