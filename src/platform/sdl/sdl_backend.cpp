@@ -1,7 +1,7 @@
 // The desktop window: a view of the framebuffer, and the host's keyboard and
 // mouse turned into BIOS key codes and screen pixels. Nothing else in the
 // program knows about SDL.
-#include "platform/sdl/sdl_backend.h"
+#include "platform/window_backend.h"
 
 #include <SDL.h>
 
@@ -60,7 +60,7 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_sdl_backend(std::string* error_message) {
+std::unique_ptr<Backend> make_window_backend(std::string* error_message) {
   auto backend = std::make_unique<SdlBackend>();
   if (!backend->open(error_message)) return nullptr;
   return backend;
