@@ -7,7 +7,8 @@ WORKDIR    ?= $(CURDIR)/workspace
 
 DEB_PACKAGES = cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libgmock-dev \
   libbenchmark-dev libpng-dev libcairo2-dev console-setup-linux xvfb xauth xdotool \
-  python3 python3-ezdxf poppler-utils imagemagick libclang-rt-14-dev zlib1g-dev
+  python3 python3-ezdxf poppler-utils imagemagick libclang-rt-14-dev zlib1g-dev \
+  libfast-float-dev libfmt-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test test-asan build deps fuzz bench clean

@@ -2,9 +2,11 @@
 #include "io/dxf_export.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "io/output_name.h"
 #include "store/store.h"
@@ -17,163 +19,138 @@ constexpr double DEGREES_PER_RADIAN = 57.29577950560105;
 
 // The fixed sections, one value per line, as every drawing writes them.
 constexpr const char* FIXED_SECTIONS =
-    "0\nSECTION\n2\nHEADER\n"
-    "9\n$ACADVER\n1\nAC1003\n"
-    "9\n$INSBASE\n10\n0.0\n20\n0.0\n"
-    "9\n$EXTMIN\n10\n0.95\n20\n0.5\n"
-    "9\n$EXTMAX\n10\n5.0\n20\n4.05\n"
-    "9\n$LIMMIN\n10\n0.0\n20\n0.0\n"
-    "9\n$LIMMAX\n10\n12.0\n20\n9.0\n"
-    "9\n$VIEWCTR\n10\n3.860268\n20\n2.275\n"
-    "9\n$VIEWSIZE\n40\n9.0\n"
-    "9\n$SNAPMODE\n70\n0\n"
-    "9\n$SNAPUNIT\n10\n1.0\n20\n1.0\n"
-    "9\n$SNAPBASE\n10\n0.0\n20\n0.0\n"
-    "9\n$SNAPANG\n50\n0.0\n"
-    "9\n$SNAPSTYLE\n70\n0\n"
-    "9\n$SNAPISOPAIR\n70\n0\n"
-    "9\n$GRIDMODE\n70\n0\n"
-    "9\n$GRIDUNIT\n10\n0.0\n20\n0.0\n"
-    "9\n$ORTHOMODE\n70\n0\n"
-    "9\n$REGENMODE\n70\n1\n"
-    "9\n$FILLMODE\n70\n1\n"
-    "9\n$QTEXTMODE\n70\n0\n"
-    "9\n$DRAGMODE\n70\n2\n"
-    "9\n$LTSCALE\n40\n1.0\n"
-    "9\n$OSMODE\n70\n0\n"
-    "9\n$ATTMODE\n70\n1\n"
-    "9\n$TEXTSIZE\n40\n0.05\n"
-    "9\n$TRACEWID\n40\n1.0\n"
-    "9\n$TEXTSTYLE\n7\nSTANDARD\n"
-    "9\n$CLAYER\n8\nLINES\n"
-    "9\n$CELTYPE\n6\nBYLAYER\n"
-    "9\n$CECOLOR\n62\n256\n"
-    "9\n$DIMSCALE\n40\n1.0\n"
-    "9\n$DIMASZ\n40\n0.18\n"
-    "9\n$DIMEXO\n40\n0.0625\n"
-    "9\n$DIMDLI\n40\n0.38\n"
-    "9\n$DIMRND\n40\n0.0\n"
-    "9\n$DIMDLE\n40\n0.0\n"
-    "9\n$DIMEXE\n40\n0.18\n"
-    "9\n$DIMTP\n40\n0.0\n"
-    "9\n$DIMTM\n40\n0.0\n"
-    "9\n$DIMTXT\n40\n0.18\n"
-    "9\n$DIMCEN\n40\n0.09\n"
-    "9\n$DIMTSZ\n40\n0.0\n"
-    "9\n$DIMTOL\n70\n0\n"
-    "9\n$DIMLIM\n70\n0\n"
-    "9\n$DIMTIH\n70\n1\n"
-    "9\n$DIMTOH\n70\n1\n"
-    "9\n$DIMSE1\n70\n0\n"
-    "9\n$DIMSE2\n70\n0\n"
-    "9\n$DIMTAD\n70\n0\n"
-    "9\n$DIMZIN\n70\n0\n"
-    "9\n$DIMBLK\n1\n\n"
-    "9\n$DIMASO\n70\n1\n"
-    "9\n$DIMSHO\n70\n0\n"
-    "9\n$DIMPOST\n1\n\n"
-    "9\n$DIMAPOST\n1\n\n"
-    "9\n$DIMALT\n70\n0\n"
-    "9\n$DIMALTD\n70\n2\n"
-    "9\n$DIMALTF\n40\n25.4\n"
-    "9\n$DIMLFAC\n40\n1.0\n"
-    "9\n$LUNITS\n70\n2\n"
-    "9\n$LUPREC\n70\n4\n"
-    "9\n$AXISMODE\n70\n0\n"
-    "9\n$AXISUNIT\n10\n0.0\n20\n0.0\n"
-    "9\n$SKETCHINC\n40\n0.1\n"
-    "9\n$FILLETRAD\n40\n0.0\n"
-    "9\n$AUNITS\n70\n0\n"
-    "9\n$AUPREC\n70\n0\n"
-    "9\n$MENU\n1\nACAD\n"
-    "9\n$ELEVATION\n40\n0.0\n"
-    "9\n$THICKNESS\n40\n0.0\n"
-    "9\n$VIEWDIR\n10\n0.0\n20\n0.0\n30\n1.0\n"
-    "9\n$LIMCHECK\n70\n0\n"
-    "9\n$BLIPMODE\n70\n1\n"
-    "9\n$CHAMFERA\n40\n0.0\n"
-    "9\n$CHAMFERB\n40\n0.0\n"
-    "9\n$FASTZOOM\n70\n1\n"
-    "9\n$SKPOLY\n70\n0\n"
-    "9\n$TDCREATE\n40\n2448246.7258848878\n"
-    "9\n$TDUPDATE\n40\n2448246.7258848878\n"
-    "9\n$TDINDWG\n40\n0.0000000000\n"
-    "9\n$TDUSRTIMER\n40\n0.0000000000\n"
-    "9\n$USRTIMER\n70\n1\n"
-    "9\n$ANGBASE\n50\n0.0\n"
-    "9\n$ANGDIR\n70\n0\n"
-    "9\n$PDMODE\n70\n0\n"
-    "9\n$PDSIZE\n40\n0.0\n"
-    "9\n$PLINEWID\n40\n0.0\n"
-    "9\n$COORDS\n70\n0\n"
-    "9\n$USERI1\n70\n0\n"
-    "9\n$USERI2\n70\n0\n"
-    "9\n$USERI3\n70\n0\n"
-    "9\n$USERI4\n70\n0\n"
-    "9\n$USERI5\n70\n0\n"
-    "9\n$USERR1\n40\n0.0\n"
-    "9\n$USERR2\n40\n0.0\n"
-    "9\n$USERR3\n40\n0.0\n"
-    "9\n$USERR4\n40\n0.0\n"
-    "9\n$USERR5\n40\n0.0\n"
-    "0\nENDSEC\n"
-    "0\nSECTION\n2\nTABLES\n"
-    "0\nTABLE\n2\nLTYPE\n70\n1\n"
-    "0\nLTYPE\n2\nCONTINUOUS\n70\n64\n3\nSolid line\n72\n65\n73\n0\n40\n0.0\n"
-    "0\nENDTAB\n"
-    "0\nTABLE\n2\nLAYER\n70\n4\n"
-    "0\nLAYER\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
-    "0\nLAYER\n2\nTEXT\n70\n0\n62\n5\n6\nCONTINUOUS\n"
-    "0\nLAYER\n2\nLINES\n70\n0\n62\n1\n6\nCONTINUOUS\n"
-    "0\nLAYER\n2\nBORDER\n70\n0\n62\n3\n6\nCONTINUOUS\n"
-    "0\nENDTAB\n"
-    "0\nTABLE\n2\nSTYLE\n70\n1\n"
-    "0\nSTYLE\n2\nSTANDARD\n70\n0\n40\n0.0\n41\n1.0\n50\n0.0\n71\n0\n42\n0.05\n3\ntxt\n4\n\n"
-    "0\nENDTAB\n"
-    "0\nTABLE\n2\nVIEW\n70\n0\n"
-    "0\nENDTAB\n"
-    "0\nENDSEC\n"
-    "0\nSECTION\n2\nBLOCKS\n"
-    "0\nENDSEC\n"
-    "0\nSECTION\n2\nENTITIES\n"
-    "0\n";
+    "0\r\nSECTION\r\n2\r\nHEADER\r\n"
+    "9\r\n$ACADVER\r\n1\r\nAC1003\r\n"
+    "9\r\n$INSBASE\r\n10\r\n0.0\r\n20\r\n0.0\r\n"
+    "9\r\n$EXTMIN\r\n10\r\n0.95\r\n20\r\n0.5\r\n"
+    "9\r\n$EXTMAX\r\n10\r\n5.0\r\n20\r\n4.05\r\n"
+    "9\r\n$LIMMIN\r\n10\r\n0.0\r\n20\r\n0.0\r\n"
+    "9\r\n$LIMMAX\r\n10\r\n12.0\r\n20\r\n9.0\r\n"
+    "9\r\n$VIEWCTR\r\n10\r\n3.860268\r\n20\r\n2.275\r\n"
+    "9\r\n$VIEWSIZE\r\n40\r\n9.0\r\n"
+    "9\r\n$SNAPMODE\r\n70\r\n0\r\n"
+    "9\r\n$SNAPUNIT\r\n10\r\n1.0\r\n20\r\n1.0\r\n"
+    "9\r\n$SNAPBASE\r\n10\r\n0.0\r\n20\r\n0.0\r\n"
+    "9\r\n$SNAPANG\r\n50\r\n0.0\r\n"
+    "9\r\n$SNAPSTYLE\r\n70\r\n0\r\n"
+    "9\r\n$SNAPISOPAIR\r\n70\r\n0\r\n"
+    "9\r\n$GRIDMODE\r\n70\r\n0\r\n"
+    "9\r\n$GRIDUNIT\r\n10\r\n0.0\r\n20\r\n0.0\r\n"
+    "9\r\n$ORTHOMODE\r\n70\r\n0\r\n"
+    "9\r\n$REGENMODE\r\n70\r\n1\r\n"
+    "9\r\n$FILLMODE\r\n70\r\n1\r\n"
+    "9\r\n$QTEXTMODE\r\n70\r\n0\r\n"
+    "9\r\n$DRAGMODE\r\n70\r\n2\r\n"
+    "9\r\n$LTSCALE\r\n40\r\n1.0\r\n"
+    "9\r\n$OSMODE\r\n70\r\n0\r\n"
+    "9\r\n$ATTMODE\r\n70\r\n1\r\n"
+    "9\r\n$TEXTSIZE\r\n40\r\n0.05\r\n"
+    "9\r\n$TRACEWID\r\n40\r\n1.0\r\n"
+    "9\r\n$TEXTSTYLE\r\n7\r\nSTANDARD\r\n"
+    "9\r\n$CLAYER\r\n8\r\nLINES\r\n"
+    "9\r\n$CELTYPE\r\n6\r\nBYLAYER\r\n"
+    "9\r\n$CECOLOR\r\n62\r\n256\r\n"
+    "9\r\n$DIMSCALE\r\n40\r\n1.0\r\n"
+    "9\r\n$DIMASZ\r\n40\r\n0.18\r\n"
+    "9\r\n$DIMEXO\r\n40\r\n0.0625\r\n"
+    "9\r\n$DIMDLI\r\n40\r\n0.38\r\n"
+    "9\r\n$DIMRND\r\n40\r\n0.0\r\n"
+    "9\r\n$DIMDLE\r\n40\r\n0.0\r\n"
+    "9\r\n$DIMEXE\r\n40\r\n0.18\r\n"
+    "9\r\n$DIMTP\r\n40\r\n0.0\r\n"
+    "9\r\n$DIMTM\r\n40\r\n0.0\r\n"
+    "9\r\n$DIMTXT\r\n40\r\n0.18\r\n"
+    "9\r\n$DIMCEN\r\n40\r\n0.09\r\n"
+    "9\r\n$DIMTSZ\r\n40\r\n0.0\r\n"
+    "9\r\n$DIMTOL\r\n70\r\n0\r\n"
+    "9\r\n$DIMLIM\r\n70\r\n0\r\n"
+    "9\r\n$DIMTIH\r\n70\r\n1\r\n"
+    "9\r\n$DIMTOH\r\n70\r\n1\r\n"
+    "9\r\n$DIMSE1\r\n70\r\n0\r\n"
+    "9\r\n$DIMSE2\r\n70\r\n0\r\n"
+    "9\r\n$DIMTAD\r\n70\r\n0\r\n"
+    "9\r\n$DIMZIN\r\n70\r\n0\r\n"
+    "9\r\n$DIMBLK\r\n1\r\n\r\n"
+    "9\r\n$DIMASO\r\n70\r\n1\r\n"
+    "9\r\n$DIMSHO\r\n70\r\n0\r\n"
+    "9\r\n$DIMPOST\r\n1\r\n\r\n"
+    "9\r\n$DIMAPOST\r\n1\r\n\r\n"
+    "9\r\n$DIMALT\r\n70\r\n0\r\n"
+    "9\r\n$DIMALTD\r\n70\r\n2\r\n"
+    "9\r\n$DIMALTF\r\n40\r\n25.4\r\n"
+    "9\r\n$DIMLFAC\r\n40\r\n1.0\r\n"
+    "9\r\n$LUNITS\r\n70\r\n2\r\n"
+    "9\r\n$LUPREC\r\n70\r\n4\r\n"
+    "9\r\n$AXISMODE\r\n70\r\n0\r\n"
+    "9\r\n$AXISUNIT\r\n10\r\n0.0\r\n20\r\n0.0\r\n"
+    "9\r\n$SKETCHINC\r\n40\r\n0.1\r\n"
+    "9\r\n$FILLETRAD\r\n40\r\n0.0\r\n"
+    "9\r\n$AUNITS\r\n70\r\n0\r\n"
+    "9\r\n$AUPREC\r\n70\r\n0\r\n"
+    "9\r\n$MENU\r\n1\r\nACAD\r\n"
+    "9\r\n$ELEVATION\r\n40\r\n0.0\r\n"
+    "9\r\n$THICKNESS\r\n40\r\n0.0\r\n"
+    "9\r\n$VIEWDIR\r\n10\r\n0.0\r\n20\r\n0.0\r\n30\r\n1.0\r\n"
+    "9\r\n$LIMCHECK\r\n70\r\n0\r\n"
+    "9\r\n$BLIPMODE\r\n70\r\n1\r\n"
+    "9\r\n$CHAMFERA\r\n40\r\n0.0\r\n"
+    "9\r\n$CHAMFERB\r\n40\r\n0.0\r\n"
+    "9\r\n$FASTZOOM\r\n70\r\n1\r\n"
+    "9\r\n$SKPOLY\r\n70\r\n0\r\n"
+    "9\r\n$TDCREATE\r\n40\r\n2448246.7258848878\r\n"
+    "9\r\n$TDUPDATE\r\n40\r\n2448246.7258848878\r\n"
+    "9\r\n$TDINDWG\r\n40\r\n0.0000000000\r\n"
+    "9\r\n$TDUSRTIMER\r\n40\r\n0.0000000000\r\n"
+    "9\r\n$USRTIMER\r\n70\r\n1\r\n"
+    "9\r\n$ANGBASE\r\n50\r\n0.0\r\n"
+    "9\r\n$ANGDIR\r\n70\r\n0\r\n"
+    "9\r\n$PDMODE\r\n70\r\n0\r\n"
+    "9\r\n$PDSIZE\r\n40\r\n0.0\r\n"
+    "9\r\n$PLINEWID\r\n40\r\n0.0\r\n"
+    "9\r\n$COORDS\r\n70\r\n0\r\n"
+    "9\r\n$USERI1\r\n70\r\n0\r\n"
+    "9\r\n$USERI2\r\n70\r\n0\r\n"
+    "9\r\n$USERI3\r\n70\r\n0\r\n"
+    "9\r\n$USERI4\r\n70\r\n0\r\n"
+    "9\r\n$USERI5\r\n70\r\n0\r\n"
+    "9\r\n$USERR1\r\n40\r\n0.0\r\n"
+    "9\r\n$USERR2\r\n40\r\n0.0\r\n"
+    "9\r\n$USERR3\r\n40\r\n0.0\r\n"
+    "9\r\n$USERR4\r\n40\r\n0.0\r\n"
+    "9\r\n$USERR5\r\n40\r\n0.0\r\n"
+    "0\r\nENDSEC\r\n"
+    "0\r\nSECTION\r\n2\r\nTABLES\r\n"
+    "0\r\nTABLE\r\n2\r\nLTYPE\r\n70\r\n1\r\n"
+    "0\r\nLTYPE\r\n2\r\nCONTINUOUS\r\n70\r\n64\r\n3\r\nSolid line\r\n72\r\n65\r\n73\r\n0\r\n40\r\n0.0\r\n"
+    "0\r\nENDTAB\r\n"
+    "0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n4\r\n"
+    "0\r\nLAYER\r\n2\r\n0\r\n70\r\n0\r\n62\r\n7\r\n6\r\nCONTINUOUS\r\n"
+    "0\r\nLAYER\r\n2\r\nTEXT\r\n70\r\n0\r\n62\r\n5\r\n6\r\nCONTINUOUS\r\n"
+    "0\r\nLAYER\r\n2\r\nLINES\r\n70\r\n0\r\n62\r\n1\r\n6\r\nCONTINUOUS\r\n"
+    "0\r\nLAYER\r\n2\r\nBORDER\r\n70\r\n0\r\n62\r\n3\r\n6\r\nCONTINUOUS\r\n"
+    "0\r\nENDTAB\r\n"
+    "0\r\nTABLE\r\n2\r\nSTYLE\r\n70\r\n1\r\n"
+    "0\r\nSTYLE\r\n2\r\nSTANDARD\r\n70\r\n0\r\n40\r\n0.0\r\n41\r\n1.0\r\n50\r\n0.0\r\n71\r\n0\r\n42\r\n0.05\r\n3\r\ntxt\r\n4\r\n\r\n"
+    "0\r\nENDTAB\r\n"
+    "0\r\nTABLE\r\n2\r\nVIEW\r\n70\r\n0\r\n"
+    "0\r\nENDTAB\r\n"
+    "0\r\nENDSEC\r\n"
+    "0\r\nSECTION\r\n2\r\nBLOCKS\r\n"
+    "0\r\nENDSEC\r\n"
+    "0\r\nSECTION\r\n2\r\nENTITIES\r\n"
+    "0\r\n";
 
-// Every line of the file ends in CR LF; the formats below are written with
-// "\n" alone, as the records are listed.
-void append_text(std::string* out, const char* text) {
-  for (const char* p = text; *p; ++p) {
-    if (*p == '\n')
-      out->append("\r\n", 2);
-    else
-      out->push_back(*p);
-  }
-}
-
-void append_formatted(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void append_formatted(std::string* out, const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  if (length < 0) return;
-  if (static_cast<size_t>(length) >= sizeof buffer) {
-    // Only huge reals get here; format again at full length.
-    std::string wide(static_cast<size_t>(length) + 1, '\0');
-    va_start(args, format);
-    std::vsnprintf(wide.data(), wide.size(), format, args);
-    va_end(args);
-    wide.resize(static_cast<size_t>(length));
-    append_text(out, wide.c_str());
-    return;
-  }
-  append_text(out, buffer);
+// Every line of the file ends in CR LF, written with the text. The reals
+// are printf's "%f" digits.
+template <typename... Args>
+void append_formatted(std::string* out, fmt::format_string<Args...> format, Args&&... args) {
+  fmt::format_to(std::back_inserter(*out), format, std::forward<Args>(args)...);
 }
 
 void dxf_write_dot(float size, float x, float y, std::string* out) {
-  append_formatted(out, "POLYLINE\n8\n%s\n66\n1\n70\n1\n40\n%f\n41\n%f\n0\n", "LINES", size * 0.5, size * 0.5);
+  append_formatted(out, "POLYLINE\r\n8\r\n{}\r\n66\r\n1\r\n70\r\n1\r\n40\r\n{:f}\r\n41\r\n{:f}\r\n0\r\n", "LINES", size * 0.5, size * 0.5);
   append_formatted(out,
-                   "VERTEX\n8\n%s\n10\n%f\n20\n%f\n42\n1.0\n0\nVERTEX\n8\n%s\n10\n%f\n20\n%f\n42\n1.0\n0\nSEQEND\n8\n%s\n0\n",
+                   "VERTEX\r\n8\r\n{}\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n42\r\n1.0\r\n0\r\nVERTEX\r\n8\r\n{}\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n42\r\n1.0\r\n0\r\nSEQEND\r\n8\r\n{}\r\n0\r\n",
                    "LINES", x - size * 0.25, static_cast<double>(y), "LINES", x + size * 0.25, static_cast<double>(y),
                    "LINES");
 }
@@ -181,7 +158,7 @@ void dxf_write_dot(float size, float x, float y, std::string* out) {
 void dxf_write_line(float x1, float y1, float x2, float y2, int16_t flags, std::string* out) {
   if (flags & DOT_AT_START) dxf_write_dot(DOT_SIZE, x1, y1, out);
   if (flags & DOT_AT_END) dxf_write_dot(DOT_SIZE, x2, y2, out);
-  append_formatted(out, "LINE\n8\nLINES\n10\n%f\n20\n%f\n11\n%f\n21\n%f\n0\n", static_cast<double>(x1),
+  append_formatted(out, "LINE\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n11\r\n{:f}\r\n21\r\n{:f}\r\n0\r\n", static_cast<double>(x1),
                    static_cast<double>(y1), static_cast<double>(x2), static_cast<double>(y2));
 }
 
@@ -194,20 +171,20 @@ double angle_degrees(float dy, float dx) {
 void dxf_write_arc(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
                    std::string* out) {
   if (start_x == end_x && start_y == end_y) {
-    append_formatted(out, "CIRCLE\n8\nLINES\n10\n%f\n20\n%f\n40\n%f\n0\n", static_cast<double>(cx),
+    append_formatted(out, "CIRCLE\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n0\r\n", static_cast<double>(cx),
                      static_cast<double>(cy), static_cast<double>(radius));
     return;
   }
   double start_angle = angle_degrees(start_y - cy, start_x - cx);
   double end_angle = angle_degrees(end_y - cy, end_x - cx);
-  append_formatted(out, "ARC\n8\nLINES\n10\n%f\n20\n%f\n40\n%f\n50\n%f\n51\n%f\n0\n", static_cast<double>(cx),
+  append_formatted(out, "ARC\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n50\r\n{:f}\r\n51\r\n{:f}\r\n0\r\n", static_cast<double>(cx),
                    static_cast<double>(cy), static_cast<double>(radius), start_angle, end_angle);
 }
 
 void dxf_write_character(double x, double y, double height, char c, std::string* out) {
-  append_formatted(out, "TEXT\n8\nTEXT\n10\n%f\n20\n%f\n40\n%f\n1\n", x, y, height);
+  append_formatted(out, "TEXT\r\n8\r\nTEXT\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n1\r\n", x, y, height);
   out->push_back(c);
-  append_text(out, "\n50\n0.000000\n0\n");
+  out->append("\r\n50\r\n0.000000\r\n0\r\n");
 }
 
 // Upper-cases the stored text first: the drawing keeps the converted text.
@@ -236,7 +213,7 @@ void dxf_write_text(float x, float y, char* text, float size, int16_t orientatio
 std::string format_dxf() {
   std::string out;
   out.reserve(16384);
-  append_text(&out, FIXED_SECTIONS);
+  out.append(FIXED_SECTIONS);
   float xmin, ymin, xmax, ymax;
   compute_extents(&xmin, &ymin, &xmax, &ymax);
   for (int s = 0; s <= drawing_store.component_count; ++s) {
@@ -256,7 +233,7 @@ std::string format_dxf() {
     for (const LineEntity* wire = drawing_store.connections[c].wires.head; wire; wire = wire->next)
       dxf_write_line(wire->x1, ymax - wire->y1, wire->x2, ymax - wire->y2, wire->flags, &out);
   }
-  append_text(&out, "ENDSEC\n0\nEOF\n");
+  out.append("ENDSEC\r\n0\r\nEOF\r\n");
   return out;
 }
 

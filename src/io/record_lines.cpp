@@ -2,38 +2,26 @@
 // reader that takes them back.
 #include "io/record_lines.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+
+#include <fast_float/fast_float.h>
+#include <fmt/compile.h>
+#include <fmt/format.h>
 
 namespace {
 
-// Appends one formatted field; every field of these files is short.
-void append_format(std::string* out, const char* format, double value) {
-  char buffer[64];
-  int length = std::snprintf(buffer, sizeof buffer, format, value);
-  if (length > 0) out->append(buffer, static_cast<size_t>(length) < sizeof buffer ? length : sizeof buffer - 1);
-}
-
 // "%5.3f": every value with three decimals is at least five characters, so
 // the width never pads. The float is converted as its exact double, as
-// printf receives it.
+// printf receives it; the digits are printf's, halfway cases included.
 void append_real(std::string* out, float value) {
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 3);
-  if (result.ec == std::errc())
-    out->append(buffer, result.ptr);
-  else
-    append_format(out, "%5.3f", value);
+  fmt::format_to(std::back_inserter(*out), FMT_COMPILE("{:.3f}"), static_cast<double>(value));
 }
 
-void append_int(std::string* out, long value) {
-  char buffer[24];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out->append(buffer, result.ptr);
-}
+void append_int(std::string* out, long value) { fmt::format_to(std::back_inserter(*out), FMT_COMPILE("{}"), value); }
 
 void append_separator(std::string* out) { out->append("  ", 2); }
 void append_line_end(std::string* out) { out->append("\r\n", 2); }
@@ -63,6 +51,83 @@ bool matches_word(const char* p, const char* end, const char* word) {
     if (c != word[i]) return false;
   }
   return true;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+// A hexadecimal real after its "0x": digits, an optional point and digits,
+// an optional binary exponent "p[+-]digits". Rounded once, to nearest even,
+// subnormals included. Returns where the number ends (p itself when there
+// are no digits); a value beyond a float's range comes back as infinity.
+const char* parse_hex_real(const char* p, const char* end, float* value) {
+  uint64_t mantissa = 0;  // the first 60 significant bits
+  bool sticky = false;    // a nonzero digit beyond them
+  long exponent = 0;      // binary exponent of mantissa's last bit
+  bool any_digit = false, seen_point = false;
+  for (; p < end; ++p) {
+    if (*p == '.' && !seen_point) {
+      seen_point = true;
+      continue;
+    }
+    if (!is_hex_digit(*p)) break;
+    any_digit = true;
+    const int digit = hex_value(*p);
+    if (mantissa >> 56) {
+      sticky |= digit != 0;
+      if (!seen_point) exponent += 4;
+    } else {
+      mantissa = mantissa << 4 | static_cast<unsigned>(digit);
+      if (seen_point) exponent -= 4;
+    }
+  }
+  if (!any_digit) return nullptr;
+  if (p < end && (*p == 'p' || *p == 'P')) {
+    const char* q = p + 1;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
+    if (q < end && is_digit(*q)) {
+      long e = 0;
+      for (; q < end && is_digit(*q); ++q)
+        if (e < 100000) e = e * 10 + (*q - '0');
+      exponent += negative ? -e : e;
+      p = q;
+    }
+  }
+  if (mantissa == 0) {
+    *value = 0;
+    return p;
+  }
+  int top = 63;
+  while (!(mantissa >> top)) --top;
+  const long top_exponent = top + exponent;
+  if (top_exponent > 127) {
+    *value = INFINITY;
+    return p;
+  }
+  // The weight of the last bit kept: 24 bits for a normal float, fewer
+  // below 2^-126, none at all below half the smallest subnormal.
+  long last = top_exponent - 23;
+  if (last < -149) last = -149;
+  const long drop = last - exponent;
+  uint64_t kept = mantissa;
+  if (drop > 0) {
+    if (drop > 63) {  // the whole mantissa lies below half the last bit
+      *value = 0;
+      return p;
+    }
+    const uint64_t rest = mantissa & ((uint64_t{1} << drop) - 1);
+    const uint64_t half = uint64_t{1} << (drop - 1);
+    kept = mantissa >> drop;
+    if (rest > half || (rest == half && (sticky || (kept & 1)))) ++kept;
+  } else {
+    kept = mantissa << -drop;
+  }
+  *value = std::ldexp(static_cast<float>(kept), static_cast<int>(last));
+  return p;
 }
 
 }  // namespace
@@ -183,27 +248,21 @@ bool read_real(RecordReader* reader, float* value) {
   if (matches_word(p, end, "inf") || matches_word(p, end, "nan")) return fail(reader);
   if (p >= end || *p == '+' || *p == '-') return fail(reader);
   float parsed = 0;
-  std::from_chars_result result;
+  const char* stop = nullptr;
   if (end - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
       (is_hex_digit(p[2]) || (p[2] == '.' && end - p >= 4 && is_hex_digit(p[3])))) {
-    result = std::from_chars(p + 2, end, parsed, std::chars_format::hex);
+    stop = parse_hex_real(p + 2, end, &parsed);
   } else {
-    result = std::from_chars(p, end, parsed, std::chars_format::general);
+    // Too small for a float gives zero or the nearest subnormal; too large
+    // gives an infinity, refused below.
+    auto result = fast_float::from_chars(p, end, parsed, fast_float::chars_format::general);
+    if (result.ec != std::errc()) return fail(reader);
+    stop = result.ptr;
   }
-  if (result.ptr == p) return fail(reader);
-  if (result.ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone: values too small for a float are
-    // taken as what the conversion gives, values too large are refused.
-    double wide = 0;
-    bool hex = result.ptr > p && (p + 1 < end && (p[1] == 'x' || p[1] == 'X'));
-    auto again = hex ? std::from_chars(p + 2, result.ptr, wide, std::chars_format::hex)
-                     : std::from_chars(p, result.ptr, wide, std::chars_format::general);
-    if (again.ec != std::errc() || !(std::fabs(wide) < 1.0)) return fail(reader);
-    parsed = static_cast<float>(wide);
-  }
+  if (!stop || stop == p) return fail(reader);
   if (!std::isfinite(parsed)) return fail(reader);
   *value = negative ? -parsed : parsed;
-  reader->pos = static_cast<size_t>(result.ptr - reader->data);
+  reader->pos = static_cast<size_t>(stop - reader->data);
   return true;
 }
 

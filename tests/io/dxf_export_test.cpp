@@ -64,6 +64,21 @@ TEST_F(DxfExport, LineWithBothDotsIsFlippedByTheExtents) {
                  "LINE\n8\nLINES\n10\n0.000000\n20\n0.000000\n11\n0.000000\n21\n0.000000\n0\n"));
 }
 
+// The reals are printf's "%f": exact halfway values round to even.
+TEST_F(DxfExport, RealsHaveTheDigitsOfPrintf) {
+  const float xs[][2] = {{0.0078125f, 0.0234375f}, {-0.0078125f, 1.0000005f}, {8191.9999995f, 1048575.0000005f},
+                         {3.4e38f, -1.4e-45f},     {0.1f, 2.0f / 3}};
+  for (const auto& x : xs) {
+    free_all_records();
+    clear_drawing();
+    add_line_entity(0, x[0], 0, x[1], 0, 0);
+    char expected[256];
+    std::snprintf(expected, sizeof expected, "LINE\r\n8\r\nLINES\r\n10\r\n%f\r\n20\r\n%f\r\n11\r\n%f\r\n21\r\n%f\r\n0\r\n",
+                  static_cast<double>(x[0]), 0.0, static_cast<double>(x[1]), 0.0);
+    EXPECT_EQ(entities_of(format_dxf()), expected) << x[0] << " " << x[1];
+  }
+}
+
 TEST_F(DxfExport, TextIsWrittenCharacterByCharacterInUpperCase) {
   add_text_entity(0, 1, 1, "ab", 0.2f, 1);
   add_line_entity(0, 0, 4, 0, 4, 0);

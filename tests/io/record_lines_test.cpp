@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -22,6 +27,38 @@ TEST(RecordLines, RealsAreWrittenWithThreeDecimalsAndCrLf) {
     std::string out;
     append_real_line(&out, c.value);
     EXPECT_EQ(out, c.written) << c.value;
+  }
+}
+
+std::string printf_real_line(float value) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%5.3f\r\n", static_cast<double>(value));
+  return text;
+}
+
+// Exact halfway values round to even as printf rounds them; values a hair
+// off halfway go the way their exact binary value lies.
+TEST(RecordLines, RealsHaveTheDigitsOfPrintfHalfwayCasesIncluded) {
+  const float cases[] = {0.0625f,    0.1875f,    0.3125f,     0.4375f,      0.5625f,   0.6875f,
+                         0.8125f,    0.9375f,    -0.0625f,    -0.9375f,     1.0625f,   2.0005f,
+                         1.0005f,    0.0005f,    -0.0005f,    0.0015f,      1000.0625f, 8191.9375f,
+                         4095.0625f, 131071.9375f, 1048575.5f, 0.00049999f, 9.9995f,   99.9995f,
+                         16777215.0f, 3.4028235e38f, 1.4e-45f,  -1.4e-45f,   1e-10f,    0.2495f};
+  for (float value : cases) {
+    std::string out;
+    append_real_line(&out, value);
+    EXPECT_EQ(out, printf_real_line(value)) << value;
+  }
+  // And a sweep of bit patterns across the sizes a drawing holds.
+  std::mt19937 random(20);
+  for (int i = 0; i < 200000; ++i) {
+    const uint32_t bits = static_cast<uint32_t>(random());
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value) || std::fabs(value) > 1e9f) continue;
+    std::string out;
+    append_real_line(&out, value);
+    ASSERT_EQ(out, printf_real_line(value)) << value;
   }
 }
 
@@ -102,6 +139,41 @@ TEST(RecordReader, RefusesWhatIsNoNumberAndStaysFailed) {
   EXPECT_FALSE(read_int(&reader, &n));
   EXPECT_FALSE(read_int(&reader, &n));
   EXPECT_FALSE(read_real(&reader, nullptr));
+}
+
+// Decimal and hexadecimal reals round once to the nearest float, as the C
+// library's own conversion does, down to the subnormals.
+TEST(RecordReader, RealsRoundAsTheCLibraryDoes) {
+  struct Case {
+    const char* text;
+    size_t stop;  // where the number ends
+  };
+  const Case cases[] = {
+      {"1e-50", 5},          {"-1e-50", 6},           {"1.4e-45", 7},         {"7.006492321624085e-46", 21},
+      {"3.4028235e38", 12},  {"0.1", 3},              {"16777217", 8},        {"16777219", 8},
+      {"0x1p3", 5},          {"0x.8", 4},             {"0X1.8p-1", 8},        {"0x1p-149", 8},
+      {"0x1p-150", 8},       {"0x1.8p-150", 10},      {"0x1.fffffep127", 14}, {"0x1ffffff", 9},
+      {"0x1000001", 9},      {"0x1000003", 9},        {"0x1p", 3},            {"0x1.000001000000000000001p0", 27},
+      {"0x0.00000000000000000000001p0", 29},          {"0xabc.defP+2x", 12},  {"-0x1.4p1", 8},
+  };
+  for (const Case& c : cases) {
+    RecordReader reader;
+    reader_init(&reader, c.text, std::strlen(c.text));
+    float value = 42;
+    ASSERT_TRUE(read_real(&reader, &value)) << c.text;
+    const std::string number(c.text, c.stop);
+    EXPECT_EQ(value, std::strtof(number.c_str(), nullptr)) << c.text;
+    EXPECT_EQ(std::signbit(value), std::signbit(std::strtof(number.c_str(), nullptr))) << c.text;
+    EXPECT_EQ(reader.pos, c.stop) << c.text;
+  }
+  const char* refused[] = {"3.5e38", "0x1p128", "0x1.ffffffp127", "-0x1p200", "1e40"};
+  for (const char* text : refused) {
+    RecordReader reader;
+    reader_init(&reader, text, std::strlen(text));
+    float value = 42;
+    EXPECT_FALSE(read_real(&reader, &value)) << text;
+    EXPECT_EQ(value, 42) << text;
+  }
 }
 
 TEST(RecordReader, StopsANumberWhereItsTextEnds) {
