@@ -4,6 +4,7 @@
 //
 //   zorvel PLOTFILE SCHEMATIC          print, delete the plot file, restart
 //   zorvel --pdf OUT.pdf PLOTFILE      render only (tests and conversions)
+//   zorvel --svg OUT.svg PLOTFILE      the same page as SVG
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "plot_reader.h"
 #include "render.h"
+#include "render_svg.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ bool read_whole_file(const char* path, std::string* contents) {
 }
 
 // Reads and renders; tells the user what is wrong with a plot file.
-bool plot_to_pdf(const char* plot_path, const char* pdf_path) {
+bool plot_to_page(const char* plot_path, const char* page_path, bool svg) {
   std::string contents;
   if (!read_whole_file(plot_path, &contents)) {
     fprintf(stderr, "zorvel: cannot read the plot file %s\n", plot_path);
@@ -44,8 +46,18 @@ bool plot_to_pdf(const char* plot_path, const char* pdf_path) {
             error.c_str());
     return false;
   }
-  if (!render_pdf(records, pdf_path, &error)) {
-    fprintf(stderr, "zorvel: cannot write %s: %s\n", pdf_path, error.c_str());
+  if (svg) {
+    std::ofstream out(page_path, std::ios::binary);
+    out << render_svg(records);
+    out.close();
+    if (!out) {
+      fprintf(stderr, "zorvel: cannot write %s\n", page_path);
+      return false;
+    }
+    return true;
+  }
+  if (!render_pdf(records, page_path, &error)) {
+    fprintf(stderr, "zorvel: cannot write %s: %s\n", page_path, error.c_str());
     return false;
   }
   return true;
@@ -111,7 +123,7 @@ int restart_editor(const char* schematic) {
 
 int print_and_return(const char* plot_path, const char* schematic) {
   const std::string pdf = std::string(plot_path) + ".pdf";
-  if (plot_to_pdf(plot_path, pdf.c_str())) {
+  if (plot_to_page(plot_path, pdf.c_str(), false)) {
     if (spooler_configured() && run_and_wait({"lp", "-s", "--", pdf})) {
       remove(pdf.c_str());
     } else {
@@ -125,15 +137,15 @@ int print_and_return(const char* plot_path, const char* schematic) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && strcmp(argv[1], "--pdf") == 0) {
+  if (argc >= 2 && (strcmp(argv[1], "--pdf") == 0 || strcmp(argv[1], "--svg") == 0)) {
     if (argc != 4) {
-      fprintf(stderr, "usage: zorvel --pdf OUT.pdf PLOTFILE\n");
+      fprintf(stderr, "usage: zorvel %s PLOTFILE\n", strcmp(argv[1], "--svg") == 0 ? "--svg OUT.svg" : "--pdf OUT.pdf");
       return 2;
     }
-    return plot_to_pdf(argv[3], argv[2]) ? 0 : 1;
+    return plot_to_page(argv[3], argv[2], strcmp(argv[1], "--svg") == 0) ? 0 : 1;
   }
   if (argc < 2) {
-    fprintf(stderr, "usage: zorvel PLOTFILE [SCHEMATIC]\n       zorvel --pdf OUT.pdf PLOTFILE\n");
+    fprintf(stderr, "usage: zorvel PLOTFILE [SCHEMATIC]\n       zorvel --pdf OUT.pdf PLOTFILE\n       zorvel --svg OUT.svg PLOTFILE\n");
     return 2;
   }
   return print_and_return(argv[1], argc >= 3 ? argv[2] : "");
