@@ -227,10 +227,15 @@
     }
   }
 
+  let shownNames = '';
   function showFiles() {
+    const names = listFiles();
+    // Rebuilt only when the folder changed, so a link stays while it is used.
+    if (names.join('\n') === shownNames) return;
+    shownNames = names.join('\n');
     const list = document.getElementById('files');
     list.textContent = '';
-    for (const name of listFiles()) {
+    for (const name of names) {
       const item = document.createElement('li');
       const link = document.createElement('a');
       link.textContent = name;

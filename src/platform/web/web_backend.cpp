@@ -5,6 +5,7 @@
 // (the page resolves the wait), so an idle editor costs no processor time.
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <string>
@@ -85,6 +86,9 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
 }
 
 WebBackend::WebBackend() {
+  // The page's runtime starts with every permission bit masked, which would
+  // leave the files the program creates unreadable to itself.
+  umask(022);
   script_.name = "feed";
   script_.screenshots_allowed = false;
   page_backend = this;
