@@ -8,9 +8,9 @@ JOBS       ?= $(shell nproc)
 WORKDIR    ?= $(CURDIR)/workspace
 
 DEB_PACKAGES = cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-  libbenchmark-dev libpng-dev libcairo2-dev console-setup-linux xvfb xauth xdotool \
+  libbenchmark-dev libpng-dev libcairo2-dev libx11-dev console-setup-linux xvfb xauth xdotool \
   python3 python3-ezdxf poppler-utils imagemagick libclang-rt-14-dev zlib1g-dev \
-  libfast-float-dev libfmt-dev
+  libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin
 # What the browser edition and its tests need besides.
 WEB_DEB_PACKAGES = emscripten nodejs python3 python3-selenium chromium chromium-driver zlib1g-dev \
   console-setup-linux libfast-float-dev libfmt-dev

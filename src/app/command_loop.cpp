@@ -1,5 +1,8 @@
 #include "app/command_loop.h"
 
+#include <string>
+
+#include "app/undo_history.h"
 #include "components/component_editor.h"
 #include "components/connection_editor.h"
 #include "components/drawing_pad.h"
@@ -11,15 +14,46 @@
 #include "io/netlist_export.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
+#include "platform/backend.h"
 #include "ui/screen_layout.h"
 #include "ui/session.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
 #include "view/view_commands.h"
 
+namespace {
+
+struct ChangeName {
+  CommandCode code;
+  const char* name;
+};
+
+// The commands that may change the drawing, the view or the snap value, by
+// the names their notes give. Save, exports, printing and Drawing Info
+// change none of them.
+constexpr ChangeName CHANGE_NAMES[] = {
+    {2, "Draw Line"},          {3, "Draw Text"},         {4, "Draw Arc"},        {5, "Delete Line"},
+    {6, "Delete Text"},        {7, "Delete Circle/Arc"}, {9, "Snap To"},         {10, "Zoom In"},
+    {12, "Load Diagram"},      {13, "Draw Component"},   {15, "Place Component"}, {16, "Zoom Out"},
+    {18, "Shift Space"},       {19, "Draw Circle"},      {21, "Extend/Trim"},    {22, "Make Connection"},
+    {23, "Zoom Total"},        {24, "New Diagram"},      {29, "Move Line"},      {30, "Move Circle/Arc"},
+    {31, "Move Text"},
+};
+
+const char* change_name(CommandCode code) {
+  for (const ChangeName& c : CHANGE_NAMES) {
+    if (c.code == code) return c.name;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool dispatch_command(CommandCode code) {
   WindowHandle window = screen_layout.drawing_window;
   int16_t count = 0;
+  if (code != UNDO_COMMAND && code != REDO_COMMAND) undo_hide_note();
+  if (const char* name = change_name(code)) undo_remember(name);
   switch (code) {
     case 1: return confirm_quit() == 0;
     case 2: draw_line_command(); break;
@@ -56,15 +90,50 @@ bool dispatch_command(CommandCode code) {
     case 29: move_line(); break;
     case 30: move_arc(); break;
     case 31: move_text(0); break;
+    case UNDO_COMMAND: undo_last_change(); break;
+    case REDO_COMMAND: redo_last_change(); break;
     default: break;  // 14 (Scale) only works in the drawing pad
   }
   return false;
 }
 
+namespace {
+
+void answer_close_request() {
+  if (confirm_quit() == 0) throw QuitConfirmed{};
+}
+
+// Only the main editor's drawing zooms; the drawing pad's menu bar waits
+// with its own window current.
+void zoom_by_wheel(int notches, int x, int y) {
+  if (mplus_current_window() != screen_layout.drawing_window) return;
+  undo_hide_note();
+  undo_remember("Wheel Zoom");
+  zoom_at_pointer(notches, x, y);
+}
+
+}  // namespace
+
+void install_window_input_handlers() {
+  mplus_set_close_handler(answer_close_request);
+  mplus_set_wheel_handler(zoom_by_wheel);
+}
+
+void show_file_in_title() {
+  Backend* backend = platform_backend();
+  if (!backend) return;
+  std::string title = "Velmora";
+  if (current_file_name[0]) title += std::string(" - ") + current_file_name;
+  backend->set_title(title.c_str());
+}
+
 void run_command_loop() {
+  undo_clear();
   for (;;) {
     CommandCode code = wait_for_menu_command();
     bool quit = dispatch_command(code);
+    // Load, Save and New Diagram change the name; the others leave it.
+    show_file_in_title();
     mplus_window_select(screen_layout.drawing_window);
     if (quit) return;
   }

@@ -6,3 +6,13 @@
 bool dispatch_command(CommandCode code);
 // Runs until Exit is confirmed.
 void run_command_loop();
+
+// Thrown when the quit question that the window's close request brings up
+// is answered Okay, wherever the program was waiting; the entry point then
+// ends as after a confirmed Exit.
+struct QuitConfirmed {};
+
+// The window's close request and mouse wheel, handed to the kit.
+void install_window_input_handlers();
+// The window title: "Velmora - " and the current file name.
+void show_file_in_title();

@@ -1,6 +1,7 @@
 #include "app/conversions.h"
 
 #include <spawn.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,11 +91,18 @@ int run_program(const std::string& path, const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int print_pdf(const char* out) {
+bool ends_with_svg(const char* name) {
+  const size_t n = strlen(name);
+  return n >= 4 && strcasecmp(name + n - 4, ".svg") == 0;
+}
+
+// The page as the print program draws it: SVG for an OUT ending in .svg,
+// else PDF.
+int print_page(const char* out) {
   std::string plot = std::string(out) + ".plot";
   if (!os_write_file_replacing(plot.c_str(), format_plot_file(PRINT_TOTAL))) return fail("cannot write %s", plot.c_str());
   std::string printer = os_executable_dir() + "/zorvel";
-  int status = run_program(printer, {"zorvel", "--pdf", out, plot});
+  int status = run_program(printer, {"zorvel", ends_with_svg(out) ? "--svg" : "--pdf", out, plot});
   os_remove_file(plot.c_str());
   if (status != 0) return fail("the print program %s could not make %s", printer.c_str(), out);
   return 0;
@@ -118,5 +126,5 @@ int run_conversion(int argc, char** argv) {
   if (strcmp(command, "export-dxf") == 0) return write_output(argv[2], format_dxf());
   if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());
   if (strcmp(command, "render") == 0) return render_png(argv[2]);
-  return print_pdf(argv[2]);
+  return print_page(argv[2]);
 }

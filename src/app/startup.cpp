@@ -33,6 +33,7 @@ struct Options {
   const char* script = nullptr;
   const char* screenshot = nullptr;
   int video_mode = 0;
+  bool integer_scale = false;
   const char* schematic = nullptr;
 };
 
@@ -40,20 +41,26 @@ int chosen_mode = 0;
 
 void usage(FILE* out) {
   fputs(
-      "usage: velmora [SCHEMATIC]\n"
-      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [SCHEMATIC]\n"
+      "usage: velmora [--integer-scale] [--] [SCHEMATIC]\n"
+      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--] [SCHEMATIC]\n"
       "       velmora export-dxf IN.sch OUT.dxf\n"
       "       velmora export-netlist IN.sch OUT.nlt\n"
       "       velmora render IN.sch OUT.png\n"
-      "       velmora print IN.sch OUT.pdf\n",
+      "       velmora print IN.sch OUT.pdf|OUT.svg\n",
       out);
 }
 
 // Returns 0 when the arguments are usable, else the exit status.
 int parse_options(int argc, char** argv, Options* options) {
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (strcmp(arg, "--script") == 0 || strcmp(arg, "--screenshot") == 0 || strcmp(arg, "--video-mode") == 0) {
+    if (options_ended) {
+      // After "--" every word is a name, however it begins.
+      if (!options->schematic) options->schematic = arg;
+    } else if (strcmp(arg, "--") == 0) {
+      options_ended = true;
+    } else if (strcmp(arg, "--script") == 0 || strcmp(arg, "--screenshot") == 0 || strcmp(arg, "--video-mode") == 0) {
       if (i + 1 >= argc) {
         fprintf(stderr, "velmora: %s needs a value\n", arg);
         return 2;
@@ -71,6 +78,8 @@ int parse_options(int argc, char** argv, Options* options) {
         }
         options->video_mode = mode;
       }
+    } else if (strcmp(arg, "--integer-scale") == 0) {
+      options->integer_scale = true;
     } else if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
       usage(stdout);
       return -1;
@@ -150,6 +159,7 @@ bool choose_graphics_mode() {
 
 void open_screen() {
   mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
+  mplus_menu_bar_keys(menu_keys);
   screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2, 3,
                                                           screen_layout.background_colour);
 }
@@ -194,23 +204,31 @@ void shut_down() {
 // Start-up in its fixed order, the command loop, then the exit order.
 int run_editor(const char* schematic) {
   os_set_device_error_handler(device_error_handler);
-  show_title_screen();
-  set_current_file_name(INITIAL_FILE_NAME);
-  reset_menu_flags();
-  gr_set_text_colour(2);
-  set_up_working_dirs();
-  drawing_store.component_count = 0;
-  drawing_store.connection_count = 0;
-  if (!choose_graphics_mode()) {
-    message_box(2, "Your graphics card is not supported.");
-    fputs("velmora: no supported graphics mode\n", stderr);
-    return 1;
+  install_window_input_handlers();
+  show_file_in_title();
+  try {
+    show_title_screen();
+    set_current_file_name(INITIAL_FILE_NAME);
+    reset_menu_flags();
+    gr_set_text_colour(2);
+    set_up_working_dirs();
+    drawing_store.component_count = 0;
+    drawing_store.connection_count = 0;
+    if (!choose_graphics_mode()) {
+      message_box(2, "Your graphics card is not supported.");
+      fputs("velmora: no supported graphics mode\n", stderr);
+      return 1;
+    }
+    open_screen();
+    reset_mouse();
+    clear_drawing();
+    load_command_line_file(schematic);
+    show_file_in_title();
+    show_print_result();
+    run_command_loop();
+  } catch (const QuitConfirmed&) {
+    // The close request's quit question, answered Okay: the same end as Exit.
   }
-  open_screen();
-  reset_mouse();
-  clear_drawing();
-  load_command_line_file(schematic);
-  run_command_loop();
   shut_down();
   return 0;
 }
@@ -241,7 +259,7 @@ int velmora_main(int argc, char** argv) {
   reset_program_state();
   std::string error;
   std::unique_ptr<Backend> backend =
-      options.script ? make_headless_backend(options.script, &error) : make_window_backend(&error);
+      options.script ? make_headless_backend(options.script, &error) : make_window_backend(options.integer_scale, &error);
   if (!backend) {
     fprintf(stderr, "velmora: %s\n", error.c_str());
     return options.script ? 2 : 1;

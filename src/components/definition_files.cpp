@@ -214,22 +214,17 @@ void draw_cell(long code, int x, int y) {
   }
 }
 
-// Draws the pins and the three cell layers; returns false when the file
-// runs out or holds something else before the last cell.
-bool draw_pin_layout(RecordReader* reader, const PinLayout& layout, int* row_span, int* column_span) {
+// Draws the pins and the cell layers as far as they were read.
+void draw_pin_layout(const PinLayoutContents& contents, int* row_span, int* column_span) {
   long min_row = 0, max_row = 0, min_column = 0, max_column = 0;
-  for (int pin = 1; pin <= layout.pin_count; ++pin) {
-    long r, c;
-    if (!read_whole_int(reader, &r) || !read_whole_int(reader, &c)) return false;
-    // Grid cells far beyond any screen are held where the arithmetic stays sound.
-    r = std::clamp(r, -PIN_CELL_LIMIT, PIN_CELL_LIMIT);
-    c = std::clamp(c, -PIN_CELL_LIMIT, PIN_CELL_LIMIT);
+  for (size_t i = 0; i < contents.pins.size(); ++i) {
+    const long r = contents.pins[i].row, c = contents.pins[i].column;
     // The span starts at the first pin, so it is right wherever the pins lie.
-    if (pin == 1 || r < min_row) min_row = r;
-    if (pin == 1 || r > max_row) max_row = r;
-    if (pin == 1 || c < min_column) min_column = c;
-    if (pin == 1 || c > max_column) max_column = c;
-    gr_set_colour(pin == 1 ? 4 : 0);
+    if (i == 0 || r < min_row) min_row = r;
+    if (i == 0 || r > max_row) max_row = r;
+    if (i == 0 || c < min_column) min_column = c;
+    if (i == 0 || c > max_column) max_column = c;
+    gr_set_colour(i == 0 ? 4 : 0);
     gr_rectangle(GR_FILL_OUTLINE, static_cast<int>(2 * c + 1), static_cast<int>(2 * r + 1), static_cast<int>(2 * c + 2),
                  static_cast<int>(2 * r + 2));
   }
@@ -237,17 +232,14 @@ bool draw_pin_layout(RecordReader* reader, const PinLayout& layout, int* row_spa
   *column_span = static_cast<int>(max_column - min_column);
 
   gr_set_colour(1);
-  for (int layer = 0; layer < 3; ++layer) {
-    if (layer == 2) gr_set_colour(2);
-    for (long l = 0; l < layout.rows; ++l) {
-      for (long j = 0; j < layout.columns; ++j) {
-        long code;
-        if (!read_whole_int(reader, &code)) return false;
-        draw_cell(code, static_cast<int>(2 * j + 1), static_cast<int>(2 * l + 1));
-      }
-    }
+  const size_t layer_cells = static_cast<size_t>(contents.layout.rows) * static_cast<size_t>(contents.layout.columns);
+  for (size_t k = 0; k < contents.cells.size(); ++k) {
+    const size_t in_layer = k % layer_cells;
+    if (k == 2 * layer_cells) gr_set_colour(2);
+    const size_t l = in_layer / static_cast<size_t>(contents.layout.columns);
+    const size_t j = in_layer % static_cast<size_t>(contents.layout.columns);
+    draw_cell(contents.cells[k], static_cast<int>(2 * j + 1), static_cast<int>(2 * l + 1));
   }
-  return true;
 }
 
 }  // namespace
@@ -258,16 +250,39 @@ bool read_pin_layout_header(const char* data, size_t size, PinLayout* layout) {
   return read_header(&reader, layout);
 }
 
+bool read_pin_layout(const char* data, size_t size, PinLayoutContents* contents) {
+  *contents = PinLayoutContents{};
+  RecordReader reader;
+  reader_init(&reader, data, size);
+  if (!read_header(&reader, &contents->layout)) return false;
+  for (int pin = 1; pin <= contents->layout.pin_count; ++pin) {
+    long r, c;
+    if (!read_whole_int(&reader, &r) || !read_whole_int(&reader, &c)) return false;
+    // Grid cells far beyond any screen are held where the arithmetic stays sound.
+    contents->pins.push_back({std::clamp(r, -PIN_CELL_LIMIT, PIN_CELL_LIMIT), std::clamp(c, -PIN_CELL_LIMIT, PIN_CELL_LIMIT)});
+  }
+  // The cells are kept only as far as the file holds them, so a layout far
+  // larger than its file costs no more than the file.
+  const long long cells = 3LL * contents->layout.rows * contents->layout.columns;
+  for (long long k = 0; k < cells; ++k) {
+    long code;
+    if (!read_whole_int(&reader, &code)) return false;
+    contents->cells.push_back(code);
+  }
+  return true;
+}
+
 int16_t show_pin_layout(const char* file_name, const char* designation, const char* name) {
   WindowHandle popup = mplus_popup_open(30, 30, 191, 191, 2, 5, screen_layout.background_colour);
   std::string contents;
   bool read = os_read_file(path_in(defiles_dir, file_name).c_str(), &contents);
 
-  PinLayout layout{};
-  RecordReader reader;
-  reader_init(&reader, contents.data(), contents.size());
+  PinLayoutContents file;
   int row_span = 0, column_span = 0;
-  bool whole = read && read_header(&reader, &layout) && draw_pin_layout(&reader, layout, &row_span, &column_span);
+  bool whole = read && read_pin_layout(contents.data(), contents.size(), &file);
+  // What was read before a fault is still shown.
+  if (read) draw_pin_layout(file, &row_span, &column_span);
+  const PinLayout& layout = file.layout;
   gr_set_colour(1);
   restore_drawing_viewport();
 

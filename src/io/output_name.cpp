@@ -30,6 +30,8 @@ bool ask_output_name(const char* question, int field_col, const char* extension,
     gr_set_text_position(1, field_col);
     read_text_field(&status, typed, NAME_LENGTH);
     if (status != FIELD_ENTER) return false;
+    // An empty name would make a hidden file that no later name can reach.
+    if (typed[0] == '\0') continue;
     std::string full = std::string(typed) + extension;
     write_at(2, 1, "Is everything correct? (Y/N)");
     if (!ask_yes_no()) {

@@ -3,10 +3,12 @@
 #include "io/print.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "io/output_name.h"
+#include "io/print_result.h"
 #include "io/record_lines.h"
 #include "io/schematic_file.h"
 #include "platform/gr.h"
@@ -146,7 +148,49 @@ void come_back(const char* schematic_name) {
   show_file_error("The print program could not\nbe started. Nothing was printed.");
 }
 
+// A name from the print program as the box shows it: printable characters
+// only, and no longer than the box's line.
+std::string shown_name(const std::string& name) {
+  constexpr size_t LONGEST = 40;
+  std::string shown;
+  for (char c : name) {
+    if (shown.size() == LONGEST) break;
+    shown += c >= ' ' && c < 127 ? c : '?';
+  }
+  return shown;
+}
+
+// The box's text for the print program's word and names; empty for a value
+// that is none of its forms.
+std::string print_result_text(const std::string& value) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t end; (end = value.find('\n', start)) != std::string::npos; start = end + 1)
+    fields.push_back(value.substr(start, end - start));
+  if (fields.size() == 2 && fields[0] == "printed")
+    return "The drawing went to printer\n" + shown_name(fields[1]) + ".";
+  if (fields.size() == 2 && fields[0] == "kept")
+    return "No printer is set up, so the drawing\nwas kept as " + shown_name(fields[1]) + "\nin the current folder.";
+  if (fields.size() == 3 && fields[0] == "refused")
+    return "Printer " + shown_name(fields[1]) + " did not take\nthe drawing. It was kept as\n" + shown_name(fields[2]) +
+           " in the current folder.";
+  return "";
+}
+
 }  // namespace
+
+void show_print_result() {
+  const char* value = std::getenv(PRINT_RESULT_VARIABLE);
+  if (!value) return;
+  const std::string text = print_result_text(value);
+  // Said once: a later print or program started from here starts afresh.
+  unsetenv(PRINT_RESULT_VARIABLE);
+  if (text.empty()) return;
+  mplus_box_open(0, 0);
+  mplus_box_text(text.c_str());
+  mplus_box_wait();
+  mplus_box_close();
+}
 
 void set_screen_rebuilder(ScreenRebuilder rebuild) { screen_rebuilder = rebuild; }
 

@@ -8,6 +8,11 @@ constexpr int16_t PRINT_WINDOW = 2;
 
 void print_drawing(char* current_file_name, int16_t mode);
 
+// In the editor the print program started again: a box saying where the
+// drawing went (the printer's name, or the PDF kept in the current folder).
+// Nothing at all when this run did not come from a print.
+void show_print_result();
+
 // Builds the editor's screen again after the screen was taken down for a
 // print program that could not be started. Installed by the start-up.
 using ScreenRebuilder = void (*)();

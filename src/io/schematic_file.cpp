@@ -101,8 +101,18 @@ bool read_lines_into(RecordReader* reader, int16_t owner, bool wires) {
   return true;
 }
 
+// A record cut off after its first string line stays in the store; a string
+// it never got is given this stand-in, since an empty string writes an empty
+// line, which the reader skips, and every later field would then be read one
+// line off.
+constexpr const char* UNREAD_STRING = "?";
+
+void fill_unread(char* field, int capacity) {
+  if (field[0] == '\0') copy_field(field, capacity, UNREAD_STRING);
+}
+
 // *touched tells whether anything of the record reached the store.
-bool read_slot(RecordReader* reader, int16_t index, bool* touched) {
+bool read_slot_fields(RecordReader* reader, int16_t index, bool* touched) {
   ComponentSlot& slot = drawing_store.slots[index];
   *touched = false;
   if (!read_string_line(reader, slot.name, NAME_CAPACITY)) return false;
@@ -140,30 +150,82 @@ bool read_slot(RecordReader* reader, int16_t index, bool* touched) {
   return true;
 }
 
+bool read_slot(RecordReader* reader, int16_t index, bool* touched) {
+  if (read_slot_fields(reader, index, touched)) return true;
+  if (*touched) {
+    ComponentSlot& slot = drawing_store.slots[index];
+    fill_unread(slot.designation, DESIGNATION_CAPACITY);
+    fill_unread(slot.definition_file, DEFINITION_FILE_CAPACITY);
+  }
+  return false;
+}
+
 bool read_connection(RecordReader* reader, int16_t index, bool* touched) {
   ConnectionRecord& connection = drawing_store.connections[index];
   *touched = false;
   if (!read_string_line(reader, connection.source_designation, DESIGNATION_CAPACITY)) return false;
   *touched = true;
-  return read_string_line(reader, connection.destination_designation, DESIGNATION_CAPACITY) &&
-         read_byte(reader, 0, 255, &connection.source_pin) &&
-         read_byte(reader, 0, 255, &connection.destination_pin) && read_lines_into(reader, index, true);
+  if (read_string_line(reader, connection.destination_designation, DESIGNATION_CAPACITY) &&
+      read_byte(reader, 0, 255, &connection.source_pin) && read_byte(reader, 0, 255, &connection.destination_pin) &&
+      read_lines_into(reader, index, true))
+    return true;
+  fill_unread(connection.destination_designation, DESIGNATION_CAPACITY);
+  return false;
 }
 
-// The view line gives the world rectangle; a rectangle without area leaves
-// the view as it is rather than making an endless scale.
+// The view a corner pair gives; false for a rectangle without area, which
+// would make an endless scale.
+bool view_from_corners(float x1, float y1, float x2, float y2, ViewWindow* view) {
+  float scale_x = screen_layout.max_x / (x2 - x1);
+  float scale_y = screen_layout.max_y / (y2 - y1);
+  if (!(x2 > x1) || !(y2 > y1) || !std::isfinite(scale_x) || !std::isfinite(scale_y)) return false;
+  view->origin_x = x1;
+  view->origin_y = y1;
+  view->scale_x = scale_x;
+  view->scale_y = scale_y;
+  return true;
+}
+
+void append_view_line(std::string* out) {
+  append_four_reals(out, view_window.origin_x, view_window.origin_y, view_right(), view_bottom());
+}
+
+// The line a save writes for the view taken from these corners, read back:
+// false when it has no area.
+bool view_after_save(std::string* line, ViewWindow* view) {
+  line->clear();
+  append_view_line(line);
+  RecordReader reader;
+  reader_init(&reader, line->data(), line->size());
+  float x1, y1, x2, y2;
+  return read_real(&reader, &x1) && read_real(&reader, &y1) && read_real(&reader, &x2) && read_real(&reader, &y2) &&
+         view_from_corners(x1, y1, x2, y2, view);
+}
+
+// The view line gives the world rectangle. It is taken only when the line a
+// save writes for it reads back as a view that saves as the same line: a
+// rectangle too thin for three decimals (or one whose far corner moves
+// through the scale) would otherwise be saved as a line that the next load
+// refuses or reads differently. Otherwise the view stays as it is.
 bool read_view(RecordReader* reader) {
   float x1, y1, x2, y2;
   if (!read_real(reader, &x1) || !read_real(reader, &y1) || !read_real(reader, &x2) || !read_real(reader, &y2))
     return false;
-  float scale_x = screen_layout.max_x / (x2 - x1);
-  float scale_y = screen_layout.max_y / (y2 - y1);
-  if (!(x2 > x1) || !(y2 > y1) || !std::isfinite(scale_x) || !std::isfinite(scale_y)) return false;
-  view_window.origin_x = x1;
-  view_window.origin_y = y1;
-  view_window.scale_x = scale_x;
-  view_window.scale_y = scale_y;
-  return true;
+  const ViewWindow before = view_window;
+  ViewWindow read = view_window;
+  std::string first, second;
+  bool kept = view_from_corners(x1, y1, x2, y2, &read);
+  if (kept) {
+    view_window = read;
+    ViewWindow saved = view_window;
+    kept = view_after_save(&first, &saved);
+    if (kept) {
+      view_window = saved;
+      kept = view_after_save(&second, &saved) && second == first;
+    }
+  }
+  view_window = kept ? read : before;
+  return kept;
 }
 
 // A count line and the records first..count that it announces, up to the
@@ -198,7 +260,7 @@ void show_incomplete_read() {
 std::string format_schematic() {
   std::string out;
   out.reserve(4096);
-  append_four_reals(&out, view_window.origin_x, view_window.origin_y, view_right(), view_bottom());
+  append_view_line(&out);
   append_real_line(&out, snap_value);
   const int components = drawing_store.component_count;
   append_count_line(&out, components);

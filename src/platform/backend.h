@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 struct BackendEvent {
-  enum Kind { KEY, MOUSE } kind;
+  // WHEEL_UP and WHEEL_DOWN are one notch with the pointer at (x, y); CLOSE
+  // is the window's close request.
+  enum Kind { KEY, MOUSE, WHEEL_UP, WHEEL_DOWN, CLOSE } kind;
   uint16_t key;     // BIOS key code for KEY
-  int x, y;         // screen pixel for MOUSE
+  int x, y;         // screen pixel for MOUSE and the wheel
   int left, right;  // button state after a MOUSE event
 };
 
@@ -22,6 +24,8 @@ class Backend {
   virtual void present() = 0;
   virtual void warp_pointer(int x, int y) = 0;
   virtual void set_cursor_visible(bool visible) = 0;
+  // The window's title; a screen without one ignores it.
+  virtual void set_title(const char* title) {}
 };
 
 // Thrown by the headless backend when the script has no events left; the

@@ -57,6 +57,12 @@ uint16_t bios_key_for_alt_letter(char letter) {
   return code(LETTER_SCAN[l - 'a'], 0);
 }
 
+uint16_t bios_key_for_ctrl_letter(char letter) {
+  int l = std::tolower(static_cast<unsigned char>(letter));
+  if (l < 'a' || l > 'z') return 0;
+  return code(LETTER_SCAN[l - 'a'], static_cast<unsigned char>(l - 'a' + 1));
+}
+
 char alt_letter_for_key(uint16_t key) {
   if ((key & 0xFF) != 0) return 0;
   uint8_t scan = static_cast<uint8_t>(key >> 8);

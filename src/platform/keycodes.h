@@ -26,5 +26,8 @@ constexpr uint16_t KEY_ALT_X = 0x2D00;
 uint16_t bios_key_for_char(unsigned char c);
 // Alt plus a letter (either case): 0 in the low byte, the letter's scan code above.
 uint16_t bios_key_for_alt_letter(char letter);
+// Ctrl plus a letter (either case): the control code 1 to 26 in the low byte,
+// the letter's scan code above (Ctrl+H is not Backspace, nor Ctrl+M Enter).
+uint16_t bios_key_for_ctrl_letter(char letter);
 // The letter whose Alt combination gives this code, or 0.
 char alt_letter_for_key(uint16_t key);

@@ -31,7 +31,11 @@ struct KitState {
   WindowHandle current = NO_WINDOW;
   int mouse_x = 0, mouse_y = 0, left = 0, right = 0;
   bool mouse_events = false;
+  bool cursor_visible = false;
   int allowed_mode = 0;
+  MplusCloseHandler close_handler = nullptr;
+  MplusWheelHandler wheel_handler = nullptr;
+  bool in_close_handler = false;
 };
 
 // The kit's single instance.
@@ -266,7 +270,24 @@ void kit_draw_cells(int row, int col, const std::string& text, int fg, int bg, i
   kit_restore_gr_state(g);
 }
 
-int kit_next_event(MplusEvent* event, bool mouse_wanted, int* previous_left) {
+void kit_close_request() {
+  if (!kit.close_handler || kit.in_close_handler) return;
+  // The question is answered with the mouse too, even inside a pick that
+  // hid the pointer.
+  bool hidden = !kit.cursor_visible;
+  if (hidden) mplus_mouse_show();
+  kit.in_close_handler = true;
+  struct Restore {
+    bool hidden;
+    ~Restore() {
+      kit.in_close_handler = false;
+      if (hidden) mplus_mouse_hide();
+    }
+  } restore{hidden};
+  kit_with_box_set_aside(kit.close_handler);
+}
+
+int kit_next_event(MplusEvent* event, bool mouse_wanted, int* previous_left, bool wheel_wanted) {
   Backend* backend = platform_backend();
   if (previous_left) *previous_left = kit.left;
   if (!backend) return MPLUS_EVENT_NONE;
@@ -277,6 +298,24 @@ int kit_next_event(MplusEvent* event, bool mouse_wanted, int* previous_left) {
       *event = MplusEvent{MPLUS_EVENT_KEY, e.key, kit.mouse_x, kit.mouse_y, kit.left, kit.right};
       return MPLUS_EVENT_KEY;
     }
+    if (e.kind == BackendEvent::CLOSE) {
+      kit_close_request();
+      continue;
+    }
+    if (e.kind == BackendEvent::WHEEL_UP || e.kind == BackendEvent::WHEEL_DOWN) {
+      // The pointer may have moved without a motion event of its own.
+      bool moved = e.x != kit.mouse_x || e.y != kit.mouse_y;
+      kit.mouse_x = e.x, kit.mouse_y = e.y;
+      if (wheel_wanted) {
+        uint16_t up = e.kind == BackendEvent::WHEEL_UP ? 1 : 0;
+        *event = MplusEvent{KIT_EVENT_WHEEL, up, e.x, e.y, kit.left, kit.right};
+        return KIT_EVENT_WHEEL;
+      }
+      if (!moved || !mouse_wanted) continue;
+      *event = MplusEvent{MPLUS_EVENT_MOUSE, 0, e.x, e.y, kit.left, kit.right};
+      if (previous_left) *previous_left = kit.left;
+      return MPLUS_EVENT_MOUSE;
+    }
     if (previous_left) *previous_left = kit.left;
     kit.mouse_x = e.x, kit.mouse_y = e.y, kit.left = e.left, kit.right = e.right;
     if (!mouse_wanted) continue;
@@ -286,6 +325,8 @@ int kit_next_event(MplusEvent* event, bool mouse_wanted, int* previous_left) {
 }
 
 bool kit_mouse_hook_on() { return kit.mouse_events; }
+
+MplusWheelHandler kit_wheel_handler() { return kit.wheel_handler; }
 
 void kit_select_no_window() {
   keep_live_state();
@@ -396,10 +437,12 @@ int mplus_mouse_reset() {
 }
 
 void mplus_mouse_show() {
+  kit.cursor_visible = true;
   if (Backend* b = platform_backend()) b->set_cursor_visible(true);
 }
 
 void mplus_mouse_hide() {
+  kit.cursor_visible = false;
   if (Backend* b = platform_backend()) b->set_cursor_visible(false);
 }
 
@@ -421,6 +464,10 @@ int mplus_next_event(MplusEvent* event) {
   MplusEvent local{};
   return kit_next_event(event ? event : &local, kit.mouse_events, nullptr);
 }
+
+void mplus_set_close_handler(MplusCloseHandler handler) { kit.close_handler = handler; }
+
+void mplus_set_wheel_handler(MplusWheelHandler handler) { kit.wheel_handler = handler; }
 
 // --- Memory and reset.
 

@@ -42,6 +42,14 @@ void mplus_restrict_video_mode(int mode);  // 0: every mode can be set; else onl
 // at every draw and choice, so callers may change them while the bar is open.
 void mplus_menu_bar_open(int row, int first_col, int last_col, const MenuHeader* header, MenuEntry* tree);
 void mplus_menu_bar_close();
+// Keys the bar answers with an action of their own while it waits with no
+// list open, like accelerators without an entry (nothing shows them). The
+// table ends with key 0 and stays the caller's; nullptr removes it.
+struct MenuKey {
+  uint16_t key;
+  MenuAction action;
+};
+void mplus_menu_bar_keys(const MenuKey* keys);
 // Takes at most one input event and handles it; returns the chosen entry's
 // action (or the exit accelerator's), or nullptr when nothing was chosen.
 MenuAction mplus_menu_poll();
@@ -93,6 +101,17 @@ struct MplusEvent {
   int left, right;
 };
 int mplus_next_event(MplusEvent* event);
+
+// The window's close request is never an event of its own: wherever the kit
+// reads input (menu bar, picks, fields, boxes) it calls the close handler
+// (the quit question) and goes on reading when the handler returns. A close
+// request while the handler runs is dropped. The mouse wheel reaches only
+// the wheel handler, and only while the menu bar waits with no list open;
+// notches > 0 are away from the user. Elsewhere the wheel is ignored.
+using MplusCloseHandler = void (*)();
+using MplusWheelHandler = void (*)(int notches, int x, int y);
+void mplus_set_close_handler(MplusCloseHandler handler);
+void mplus_set_wheel_handler(MplusWheelHandler handler);
 
 int mplus_free_memory_kb();
 

@@ -208,4 +208,13 @@ void mplus_box_close() {
   box = BoxState{};
 }
 
+void kit_with_box_set_aside(void (*fn)()) {
+  struct PutBack {
+    BoxState kept;
+    ~PutBack() { box = std::move(kept); }
+  } put_back{std::move(box)};
+  box = BoxState{};
+  fn();
+}
+
 void kit_reset_box() { box = BoxState{}; }

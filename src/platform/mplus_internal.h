@@ -49,7 +49,14 @@ void kit_draw_cells(int row, int col, const std::string& text, int fg, int bg, i
 // The event source under mplus_next_event; mouse events are returned when
 // mouse_wanted, whatever the event hook says. *previous_left gets the left
 // button's state before the event.
-int kit_next_event(MplusEvent* event, bool mouse_wanted, int* previous_left);
+// With wheel_wanted a wheel notch is returned as KIT_EVENT_WHEEL (key 1 for
+// a notch up, 0 for down) instead of being dropped.
+constexpr int KIT_EVENT_WHEEL = 3;
+int kit_next_event(MplusEvent* event, bool mouse_wanted, int* previous_left, bool wheel_wanted = false);
+MplusWheelHandler kit_wheel_handler();
+// Runs fn with the open message box (if any) set aside, so that fn may open
+// one of its own; the set-aside box is back, as it was, afterwards.
+void kit_with_box_set_aside(void (*fn)());
 bool kit_mouse_hook_on();
 // No window current: whole-screen viewport and text window.
 void kit_select_no_window();

@@ -36,6 +36,7 @@ struct MenuState {
   int top = -1;                 // top entry whose list is open
   std::vector<OpenList> lists;  // open lists, the deepest last
   bool press_seen = false;      // a click counts only if its press came here too
+  const MenuKey* keys = nullptr;
 };
 
 MenuState menu;
@@ -302,6 +303,15 @@ MenuAction find_accelerator(MenuEntry* list, uint16_t key) {
   return nullptr;
 }
 
+// With a list open the key stays the list's, as it always was.
+MenuAction bar_key_action(uint16_t key) {
+  if (!menu.lists.empty() || key == 0) return nullptr;
+  for (const MenuKey* k = menu.keys; k && k->key != 0; ++k) {
+    if (k->key == key) return k->action;
+  }
+  return nullptr;
+}
+
 MenuAction handle_key(uint16_t key) {
   const MenuHeader* h = menu.header;
   if (h && h->exit_key != 0 && key == h->exit_key) {
@@ -309,6 +319,7 @@ MenuAction handle_key(uint16_t key) {
     return h->exit_action;
   }
   if (!menu.open) return nullptr;
+  if (MenuAction a = bar_key_action(key)) return a;
   if (MenuAction a = find_accelerator(menu.tree, key)) {
     close_all();
     return a;
@@ -398,6 +409,8 @@ void mplus_menu_bar_open(int row, int first_col, int last_col, const MenuHeader*
   draw_bar();
 }
 
+void mplus_menu_bar_keys(const MenuKey* keys) { menu.keys = keys; }
+
 void mplus_menu_bar_close() {
   if (!menu.open) return;
   close_deeper_than(0);
@@ -409,7 +422,12 @@ void mplus_menu_bar_close() {
 MenuAction mplus_menu_poll() {
   MplusEvent ev{};
   int previous_left = 0;
-  int kind = kit_next_event(&ev, kit_mouse_hook_on(), &previous_left);
+  int kind = kit_next_event(&ev, kit_mouse_hook_on(), &previous_left, true);
+  if (kind == KIT_EVENT_WHEEL) {
+    MplusWheelHandler handler = kit_wheel_handler();
+    if (handler && menu.open && menu.top < 0) handler(ev.key ? 1 : -1, ev.x, ev.y);
+    return nullptr;
+  }
   if (kind == MPLUS_EVENT_KEY) return handle_key(ev.key);
   if (kind != MPLUS_EVENT_MOUSE || !menu.open) return nullptr;
   if (ev.left && !previous_left) {

@@ -188,6 +188,28 @@ bool os_read_file(const char* path, std::string* contents) {
   return true;
 }
 
+// The temporary files a save of base writes through are ".BASE." and six
+// characters of mkstemp's alphabet.
+bool is_temporary_of(const std::string& name, const std::string& base) {
+  const std::string prefix = "." + base + ".";
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// A save killed while it wrote leaves its temporary file behind; the next
+// save of that name takes it away, so they never pile up. Only regular
+// files are removed.
+void remove_stale_temporaries(const std::string& dir, const std::string& base) {
+  for (const std::string& name : directory_names(dir)) {
+    if (!is_temporary_of(name, base)) continue;
+    struct stat st;
+    const std::string path = dir + name;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
+}
+
 bool os_write_file_replacing(const char* path, const std::string& contents) {
   if (!path || !*path) return false;
   std::string target = os_resolve_name(path);
@@ -195,6 +217,7 @@ bool os_write_file_replacing(const char* path, const std::string& contents) {
   split_path(target, &dir, &base);
   if (base.empty() || is_directory(target)) return false;
   std::string temp = dir + "." + base + ".XXXXXX";
+  remove_stale_temporaries(dir, base);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());

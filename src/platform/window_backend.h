@@ -6,5 +6,7 @@
 
 #include "platform/backend.h"
 
-// Returns nullptr and a message when no screen can be opened.
-std::unique_ptr<Backend> make_window_backend(std::string* error_message);
+// integer_scale keeps the picture to whole multiples of its size (black
+// borders) instead of filling the window. Returns nullptr and a message
+// when no screen can be opened.
+std::unique_ptr<Backend> make_window_backend(bool integer_scale, std::string* error_message);

@@ -104,6 +104,12 @@ MenuEntry menu_tree[] = {
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
+const MenuKey menu_keys[] = {
+    {bios_key_for_ctrl_letter('z'), returns<UNDO_COMMAND>},
+    {bios_key_for_ctrl_letter('y'), returns<REDO_COMMAND>},
+    {0, nullptr},
+};
+
 MenuEntry* find_menu_entry(const char* const* labels, int count) {
   MenuEntry* list = menu_tree;
   MenuEntry* found = nullptr;

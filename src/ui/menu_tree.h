@@ -8,6 +8,11 @@ using CommandCode = int16_t;
 extern MenuHeader menu_header;
 extern MenuEntry menu_tree[];  // the top list
 
+// Ctrl+Z and Ctrl+Y at the waiting bar; no entry shows them.
+constexpr CommandCode UNDO_COMMAND = 32;
+constexpr CommandCode REDO_COMMAND = 33;
+extern const MenuKey menu_keys[];
+
 // The entry at a path of labels from the top ("Entities", "Scale"), or nullptr.
 MenuEntry* find_menu_entry(const char* const* labels, int count);
 void set_menu_disabled(MenuEntry* entry, bool disabled);

@@ -132,6 +132,33 @@ void shift_space() {
   mplus_mouse_show();
 }
 
+bool zoom_at_pointer(int notches, int px, int py) {
+  WindowHandle window = screen_layout.drawing_window;
+  if (notches == 0 || !mplus_window_contains(window, px, py)) return false;
+  // The world point a pick would take at the pointer: the same pick there
+  // takes the same point after the zoom.
+  float wx, wy;
+  pointer_to_world(px, py, &wx, &wy);
+  ViewWindow v = view_window;
+  float cx = static_cast<float>(px), cy = static_cast<float>(py - 18);
+  float factor = notches > 0 ? 2.0f : 0.5f;
+  for (int i = notches > 0 ? notches : -notches; i > 0; --i) {
+    v.scale_x *= factor;
+    v.scale_y *= factor;
+  }
+  float width = static_cast<float>(screen_layout.max_x) / v.scale_x;
+  float height = static_cast<float>(screen_layout.max_y) / v.scale_y;
+  // The same limits as the other zooms: no side below the smallest zoom
+  // window, nothing so wide that the coordinates stop being exact enough.
+  if (!(width >= MIN_ZOOM_SIDE && height >= MIN_ZOOM_SIDE && width < 1.0E10f && height < 1.0E10f)) return false;
+  v.origin_x = wx - cx / v.scale_x;
+  v.origin_y = wy - cy / v.scale_y;
+  if (!std::isfinite(v.origin_x) || !std::isfinite(v.origin_y)) return false;
+  view_window = v;
+  regenerate(window);
+  return true;
+}
+
 void set_snap() {
   gr_set_text_colour(PROMPT_COLOUR);
   mplus_mouse_hide();

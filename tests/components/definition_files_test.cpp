@@ -1,4 +1,4 @@
-// Definition file headers, the file name collection and the pad sizes.
+// Definition files, their headers, the file name collection and the pad sizes.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -53,6 +53,40 @@ TEST(DefinitionFileHeader, KeepsTheUnusedNumbers) {
   EXPECT_EQ(layout.unused[0], 7);
   EXPECT_EQ(layout.unused[1], -8);
   EXPECT_EQ(layout.unused[2], 9);
+}
+
+// The whole file: the pins in order (held within +-32767), then the three
+// layers of cells; a file that stops early keeps what came before.
+TEST(DefinitionFile, ReadsThePinsAndTheThreeCellLayers) {
+  const char whole[] = "1 2 0 0 0 2\n0 1\n-40000 3\n 2 11 3 9 4 10\n";
+  PinLayoutContents contents;
+  ASSERT_TRUE(read_pin_layout(whole, sizeof whole - 1, &contents));
+  EXPECT_EQ(contents.layout.rows, 1);
+  EXPECT_EQ(contents.layout.columns, 2);
+  ASSERT_EQ(contents.pins.size(), 2u);
+  EXPECT_EQ(contents.pins[0].row, 0);
+  EXPECT_EQ(contents.pins[0].column, 1);
+  EXPECT_EQ(contents.pins[1].row, -32767);
+  EXPECT_EQ(contents.pins[1].column, 3);
+  EXPECT_EQ(contents.cells, (std::vector<long>{2, 11, 3, 9, 4, 10}));
+
+  struct Cut {
+    const char* what;
+    const char* bytes;
+    size_t pins, cells;
+  } cuts[] = {
+      {"in the header", "1 2 0 0", 0, 0},
+      {"in the pins", "1 2 0 0 0 2\n0 1\n5", 1, 0},
+      {"in the last layer", "1 2 0 0 0 2\n0 1\n1 1\n2 11 3 9 4", 2, 5},
+      {"a real among the cells", "1 2 0 0 0 1\n0 1\n2 1.5 3 9 4 4", 1, 1},
+      {"a layout far larger than its file", "32767 32767 0 0 0 0\n1 2 3", 0, 3},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(read_pin_layout(c.bytes, std::strlen(c.bytes), &contents));
+    EXPECT_EQ(contents.pins.size(), c.pins);
+    EXPECT_EQ(contents.cells.size(), c.cells);
+  }
 }
 
 TEST(PadSizes, DiametersByCode) {

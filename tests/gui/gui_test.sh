@@ -2,10 +2,14 @@
 # Runs the real window in a real X server and drives it with real input:
 # title screen, a line drawn with the mouse through the menu, the drawing
 # saved, Exit confirmed. Checks the saved file and keeps a screenshot.
+# On the way: the title, the picture filling windows of laptop and desktop
+# sizes with clicks mapped there, and the close button in a pick and in a
+# field, answered with Cancel.
 set -euo pipefail
 velmora="$1"
 out_dir="${2:-$(pwd)}"
 menu_point="$3"   # prints where the kit draws a menu entry
+close_request="$4"  # sends the window manager's close request
 work="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
@@ -18,7 +22,7 @@ trap cleanup EXIT
 
 # A free display number, chosen by the server itself.
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -28,7 +32,7 @@ cd "$work"
 app_pid=$!
 wid=""
 for _ in $(seq 100); do
-  wid="$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n1 || true)"
+  wid="$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1 || true)"
   [ -n "$wid" ] && break
   sleep 0.1
 done
@@ -36,7 +40,7 @@ done
 # The window may be made again while the renderer starts: wait until it stays.
 for _ in $(seq 20); do
   sleep 0.3
-  again="$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n1 || true)"
+  again="$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1 || true)"
   [ "$again" = "$wid" ] && xdotool getwindowgeometry "$wid" > /dev/null 2>&1 && break
   wid="$again"
 done
@@ -44,14 +48,44 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
 pause() { sleep 0.4; }
 key() { xdotool key "$@"; pause; }
-# Screen pixel (x, y) to window coordinates: integer scale, centred picture.
-click_at() {
+# The picture: the largest 4:3 rectangle in the window, centred.
+picture() {
   read -r w h < <(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {split($2, g, "x"); print g[1], g[2]}')
-  local s=$(( w / 640 < h / 480 ? w / 640 : h / 480 )); [ "$s" -ge 1 ] || s=1
-  local ox=$(( (w - 640 * s) / 2 )) oy=$(( (h - 480 * s) / 2 ))
-  xdotool mousemove --window "$wid" $(( ox + $1 * s )) $(( oy + $2 * s )); pause
+  pw=$w; ph=$(( w * 3 / 4 ))
+  if [ "$ph" -gt "$h" ]; then ph=$h; pw=$(( h * 4 / 3 )); fi
+  px=$(( (w - pw) / 2 )); py=$(( (h - ph) / 2 ))
+}
+# Screen pixel (x, y) to window coordinates: the middle of the pixel there.
+click_at() {
+  picture
+  xdotool mousemove --window "$wid" $(( px + (2 * $1 + 1) * pw / 1280 )) $(( py + (2 * $2 + 1) * ph / 960 )); pause
   xdotool click 1; pause
 }
+title_is() {
+  local got; got="$(xdotool getwindowname "$wid")"
+  [ "$got" = "$1" ] || { echo "window title '$got', expected '$1'"; exit 1; }
+}
+colour_at() { convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info:; }
+# Resizes the window and checks that the picture fills it: the grey menu bar
+# starts and ends at the picture's edges, black bars lie beside it.
+resize_to() {
+  xdotool windowmove "$wid" 0 0
+  xdotool windowsize --sync "$wid" "$1" "$2" 2>/dev/null || xdotool windowsize "$wid" "$1" "$2"; sleep 0.6
+  picture
+  [ "$w" = "$1" ] && [ "$h" = "$2" ] || { echo "window is ${w}x${h}, not $1x$2"; exit 1; }
+  import -window "$wid" "$work/shot.png"
+  local left=$(( px + 2 )) right=$(( px + pw - 3 ))
+  [ "$(colour_at $left 4)" = "AAAAAA" ] && [ "$(colour_at $right 4)" = "AAAAAA" ] ||
+    { echo "at $1x$2 the menu bar does not span the ${pw}x${ph} picture"; exit 1; }
+  if [ "$px" -gt 1 ]; then
+    [ "$(colour_at $(( px - 2 )) 4)" = "000000" ] && [ "$(colour_at $(( px + pw + 1 )) 4)" = "000000" ] ||
+      { echo "at $1x$2 the picture is wider than ${pw}"; exit 1; }
+  fi
+  # The picture's last row is the prompt line's black; the frame above it.
+  [ "$(colour_at $(( px + pw / 2 )) $(( py + ph * 461 / 480 )))" = "00AAAA" ] ||
+    { echo "at $1x$2 the frame's bottom is not where the ${ph}-row picture puts it"; exit 1; }
+}
+close_button() { "$close_request" "$wid"; pause; }
 
 # Clicks on each entry of a menu path, where the kit draws it.
 menu() {
@@ -63,7 +97,9 @@ menu() {
 }
 
 pause
+title_is "Velmora - temp1111.sch"
 key space                       # title screen
+resize_to 1366 768              # a laptop screen
 menu Entities Draw Line
 click_at 79 97                  # world (1, 1)
 click_at 237 176                # world (3, 2)
@@ -72,6 +108,24 @@ menu File "Save Diagram"
 xdotool type --delay 80 gui; pause
 key Return y
 import -window "$wid" "$out_dir/gui_test.png"
+title_is "Velmora - gui.sch"
+resize_to 1920 1080             # a desktop screen
+# The close button in a pick: the quit question, Cancel, the pick goes on
+# from its first point.
+menu Entities Draw Line
+click_at 79 97                  # world (1, 1)
+close_button
+key Escape                      # Cancel
+click_at 395 255                # world (5, 3)
+key Escape
+# And in a field: Cancel keeps what was typed.
+menu File "Save Diagram"
+xdotool type --delay 80 gu; pause
+close_button
+key Escape
+xdotool type --delay 80 i2; pause
+key Return y
+title_is "Velmora - gui2.sch"
 menu File Exit
 key Return                      # Exit, confirmed
 
@@ -87,4 +141,10 @@ record="$(sed -n '10p' "$work/GUI.SCH" | tr -d '\r')"
 [ "$lines" = "1" ] || { echo "expected one line, file says '$lines'"; cat "$work/GUI.SCH"; exit 1; }
 [ "$record" = "1.000  1.000  3.000  2.000  0" ] || { echo "unexpected line record '$record'"; exit 1; }
 [ -s "$out_dir/gui_test.png" ] || { echo "no screenshot"; exit 1; }
+[ -f "$work/GUI2.SCH" ] || { echo "GUI2.SCH was not saved"; ls -la "$work"; exit 1; }
+[ ! -e "$work/.SCH" ] || { echo "the close button confirmed the empty name field"; exit 1; }
+lines="$(sed -n '9p' "$work/GUI2.SCH" | tr -d '\r')"
+record="$(sed -n '11p' "$work/GUI2.SCH" | tr -d '\r')"
+[ "$lines" = "2" ] || { echo "expected two lines after the pick, file says '$lines'"; cat "$work/GUI2.SCH"; exit 1; }
+[ "$record" = "1.000  1.000  5.000  3.000  0" ] || { echo "unexpected line record after the close '$record'"; exit 1; }
 echo "1 passed, 0 failed"

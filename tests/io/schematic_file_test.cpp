@@ -224,6 +224,65 @@ TEST_F(SchematicFile, DamagedFilesAreReadAsFarAsTheyGo) {
   }
 }
 
+// Whatever a load leaves in the store, a save writes a file that reads back
+// whole into the same drawing: a record cut off after its first string line
+// is completed with a stand-in rather than written with empty lines, and a
+// view line too thin for the file's three decimals is not taken.
+struct SavedAfterDamage {
+  const char* what;
+  const char* text;
+  const char* expected_in_save;
+};
+
+TEST_F(SchematicFile, WhatADamagedFileLeavesSavesAndReadsBackTheSame) {
+  const SavedAfterDamage cases[] = {
+      {"component cut after its name", VIEW_AND_SNAP "1\r\n" SLOT0 "7400\r\n", "\r\n7400\r\n?\r\n?\r\n"},
+      {"component cut after its designation", VIEW_AND_SNAP "1\r\n" SLOT0 "7400\r\nU1\r\n",
+       "\r\n7400\r\nU1\r\n?\r\n"},
+      {"free drawing cut after its name", VIEW_AND_SNAP "0\r\nsheet\r\n", "\r\nsheet\r\nfir\r\ndust\r\n"},
+      {"connection cut after its source", VIEW_AND_SNAP "1\r\n" SLOT0 SLOT1 "1\r\nU1\r\n", "\r\nU1\r\n?\r\n0  0\r\n0\r\n"},
+      {"window 1e-14 high", "0 0 8 0.00000000000001\r\n0\r\n0\r\n" SLOT0 "0\r\n", "0.000  0.000  8.089  6.063\r\n"},
+      {"window thinner than a thousandth", "2 3 2.0004 9\r\n0\r\n0\r\n" SLOT0 "0\r\n",
+       "0.000  0.000  8.089  6.063\r\n"},
+  };
+  for (const SavedAfterDamage& c : cases) {
+    SCOPED_TRACE(c.what);
+    free_all_records();
+    clear_drawing();
+    EXPECT_FALSE(parse_schematic(c.text, std::strlen(c.text)));
+    const std::string saved = format_schematic();
+    EXPECT_NE(saved.find(c.expected_in_save), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\r\n\r\n"), std::string::npos) << saved;
+    free_all_records();
+    clear_drawing();
+    ASSERT_TRUE(parse_schematic(saved.data(), saved.size())) << saved;
+    expect_consistent_store();
+    EXPECT_EQ(format_schematic(), saved);
+  }
+}
+
+// A view the reader takes is one that a save writes back as a line that
+// reads as the same view.
+TEST_F(SchematicFile, ATakenViewSavesAsALineThatReadsTheSame) {
+  const char* views[] = {"0 0 8 6", "-1.5 0.25 6.589 6.313", "0 0 0.001 0.001", "100000 100000 100000.01 100000.01",
+                         "1e-30 0 1 1"};
+  for (const char* view : views) {
+    SCOPED_TRACE(view);
+    free_all_records();
+    clear_drawing();
+    const std::string file = std::string(view) + "\r\n0\r\n0\r\n" SLOT0 "0\r\n";
+    ASSERT_TRUE(parse_schematic(file.data(), file.size()));
+    const ViewWindow read = view_window;
+    const std::string saved = format_schematic();
+    free_all_records();
+    clear_drawing();
+    ASSERT_TRUE(parse_schematic(saved.data(), saved.size()));
+    EXPECT_EQ(format_schematic(), saved);
+    EXPECT_NEAR(view_window.origin_x, read.origin_x, 0.0005f);
+    EXPECT_NEAR(view_window.scale_x / read.scale_x, 1.0f, 0.5f);
+  }
+}
+
 TEST_F(SchematicFile, OversizedFieldsAreCutAndReported) {
   const std::string file = VIEW_AND_SNAP "1\r\n" SLOT0
       "a name far longer than fifteen\r\nU1234567\r\na-definition-file-name.def\r\n14  2\r\n1 1 2 3\r\n0\r\n0\r\n"

@@ -29,4 +29,19 @@ TEST(KeyCodes, AltLettersBothWays) {
   for (uint16_t k : {uint16_t(0x2D78), KEY_UP, KEY_F1, KEY_DEL, KEY_ENTER}) EXPECT_EQ(alt_letter_for_key(k), 0) << k;
 }
 
+TEST(KeyCodes, CtrlLettersGiveControlCodeAndTheLettersScanCode) {
+  struct Case {
+    char letter;
+    uint16_t code;
+  } cases[] = {
+      {'a', 0x1E01}, {'Z', 0x2C1A}, {'z', 0x2C1A}, {'y', 0x1519}, {'c', 0x2E03},
+      // The four that share their control code with a key of their own.
+      {'h', 0x2308}, {'i', 0x1709}, {'j', 0x240A}, {'m', 0x320D},
+      {'1', 0}, {'[', 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bios_key_for_ctrl_letter(c.letter), c.code) << c.letter;
+  // No control letter reads as an Alt letter.
+  for (char l = 'a'; l <= 'z'; ++l) EXPECT_EQ(alt_letter_for_key(bios_key_for_ctrl_letter(l)), 0) << l;
+}
+
 }  // namespace

@@ -545,6 +545,32 @@ TEST_F(Menu, KeysOpenMoveAndChoose) {
   }
 }
 
+int16_t code_40() { return 40; }
+
+TEST_F(Menu, BarKeysActOnlyWhileNoListIsOpen) {
+  const MenuKey keys[] = {{bios_key_for_ctrl_letter('z'), code_40}, {0, code_99}};
+  mplus_menu_bar_keys(keys);
+  uint16_t ctrl_z = bios_key_for_ctrl_letter('z'), alt_e = bios_key_for_alt_letter('e');
+  struct Case {
+    std::vector<uint16_t> keys;
+    std::vector<int> codes;
+  } cases[] = {
+      {{ctrl_z}, {40}},
+      {{ctrl_z, ctrl_z}, {40, 40}},
+      {{alt_e, ctrl_z, KEY_ESC}, {}},  // the open list keeps the key
+      {{bios_key_for_char('z'), bios_key_for_ctrl_letter('y'), 0}, {}},  // neither the letter, another key, nor the end
+      {{KEY_ALT_X}, {99}},
+  };
+  for (const Case& c : cases) {
+    for (uint16_t k : c.keys) backend.key(k);
+    EXPECT_EQ(run(), c.codes) << c.keys.size();
+    EXPECT_TRUE(screen_copy() == bar_screen);
+  }
+  mplus_menu_bar_keys(nullptr);
+  backend.key(ctrl_z);
+  EXPECT_EQ(run(), std::vector<int>{});
+}
+
 TEST_F(Menu, MouseClicksOpenSwitchAndCloseLists) {
   // Clicking a top label shows its list; a click elsewhere takes it away.
   click_path({"Entities"});

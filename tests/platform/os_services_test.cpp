@@ -134,6 +134,40 @@ TEST_F(Os, AFailedReplacingWriteKeepsTheOldFile) {
   EXPECT_EQ(handler_calls, 0);
 }
 
+// A save killed while it writes (here by the size limit's signal, which
+// ends the process part way through the write) leaves the old file whole;
+// the temporary file it leaves is taken away by the next save of that name,
+// and nothing else that only looks alike.
+TEST_F(Os, ASaveKilledWhileWritingKeepsTheOldFileAndTheNextSaveClearsUp) {
+  put("KEEP.SCH", "the drawing");
+  put(".OTHER.SCH.abc123", "another file's");
+  put(".KEEP.SCH.old", "not one of ours");
+  std::filesystem::create_directory(".KEEP.SCH.dir123");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    rlimit small = {4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &small);
+    os_write_file_replacing("KEEP.SCH", std::string(10000, 'y'));
+    _exit(0);  // not reached: the signal ends the save
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(slurp("KEEP.SCH"), "the drawing");
+  std::set<std::string> left = names_here();
+  ASSERT_EQ(left.size(), 5u) << ::testing::PrintToString(left);  // the killed save's temporary file is there
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(os_write_file_replacing("keep.sch", "saved again"));
+    EXPECT_EQ(slurp("KEEP.SCH"), "saved again");
+    EXPECT_EQ(names_here(),
+              (std::set<std::string>{"KEEP.SCH", ".OTHER.SCH.abc123", ".KEEP.SCH.old", ".KEEP.SCH.dir123"}));
+  }
+}
+
 TEST_F(Os, AFullDeviceCallsTheHandlerAndFails) {
   EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));
   EXPECT_EQ(handler_calls, 1);

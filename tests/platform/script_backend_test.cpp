@@ -103,7 +103,7 @@ TEST_F(ScriptTest, KeyNamesGiveTheirBiosCodes) {
       {"key F1", 0x3B00},     {"key F2", 0x3C00},        {"key F10", 0x4400},   {"key Alt+X", 0x2D00},
       {"key Alt+x", 0x2D00},  {"key Alt+F", 0x2100},     {"key y", 0x1579},     {"key Y", 0x1559},
       {"key 1", 0x0231},      {"key .", 0x342E},         {"key #", 0x0423},     {"key Enter  ", 0x1C0D},
-      {"key F", 0x2146},
+      {"key F", 0x2146},      {"key Ctrl+Z", 0x2C1A},    {"key Ctrl+y", 0x1519}, {"key ctrl+H", 0x2308},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(events_of(std::string(c.line) + "\n"), std::vector<Ev>{key(c.code)}) << c.line;
@@ -158,6 +158,7 @@ TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumber) {
       "down middle",  "up left right",   "click 1",          "click 1 2 up",  "wclick x 1",
       "pclick 1 nan", "wclick 1 2 3",    "menu",             "menu File >",   "menu > Exit",
       "menu File >> Exit", "screenshot", "screenshot   ",    "type caf\xC3\xA9", "Key Enter",
+      "key Ctrl+",    "key Ctrl+1",      "key Ctrl+ZZ",
   };
   for (const char* line : bad) {
     std::string text = std::string("key a\n") + line + "\nkey b\n";

@@ -263,3 +263,45 @@ TEST(ConnectionRoundTrip, EnteredSavedLoadedAndExported) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace components_fixture;
+
+// A file cut off right after a component's name line: the connection the
+// user then enters is saved, comes back on reloading, and the saved file is
+// whole enough for the netlist.
+TEST(ConnectionEntry, AConnectionEnteredAfterADamagedLoadSurvivesSaveAndReload) {
+  TempDir dir;
+  const std::string whole = schematic({{"U1", 4, 1, 1, 3, 3}, {"U2", 3, 5, 1, 7, 3}, {"R9", 2, 1, 4, 2, 5}}, {});
+  write_file(dir.file("CUT.SCH"), whole.substr(0, whole.find("Part3\r\n") + 7));
+  const std::string script = std::string("key Space\nkey Enter\n") +  // the title, then the damage box
+                             "menu Nconnections > Make Connection\nkey A\n" + point("wclick", 2, 2) +
+                             point("wclick", 6, 2) + "type 3\nkey Enter\nkey Esc\ntype 2\nkey Enter\nkey Esc\n" +
+                             "key Enter\n" + point("wclick", 2, 2) + point("wclick", 6, 2) + "key Esc\nkey Esc\n" +
+                             "key N\nmenu File > Save Diagram\ntype fixed\nkey Enter\nkey y\n";
+  ASSERT_EQ(run_in_process(dir.path(), script, {"CUT.SCH"}), 0);
+  ASSERT_EQ(drawing_store.connection_count, 1);
+  ASSERT_TRUE(file_exists(dir.file("FIXED.SCH")));
+  EXPECT_EQ(read_file(dir.file("FIXED.SCH")).find("\r\n\r\n"), std::string::npos);
+
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\nmenu Nconnections > Make Connection\n", {"FIXED.SCH"}), 0);
+  EXPECT_FALSE(screen_contains("could not be read"));
+  EXPECT_FALSE(screen_contains("No connection data has been entered yet."));
+  EXPECT_TRUE(screen_contains("Connection Number:           1"));
+  EXPECT_TRUE(screen_contains("B) Source pin number:        3"));
+  EXPECT_TRUE(screen_contains("C) Destination designation:  U2"));
+  ASSERT_EQ(drawing_store.component_count, 3);
+  EXPECT_STREQ(drawing_store.slots[3].name, "Part3");
+  ASSERT_EQ(drawing_store.connection_count, 1);
+  EXPECT_EQ(list_length(drawing_store.connections[1].wires), 1);
+
+  const std::string command = "cd '" + dir.path() + "' && '" + VELMORA_BINARY +
+                              "' export-netlist FIXED.SCH out.nlt > convert.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << read_file(dir.file("convert.log"));
+  const std::string netlist = read_file(dir.file("out.nlt"));
+  EXPECT_NE(netlist.find("U1"), std::string::npos) << netlist;
+  EXPECT_NE(netlist.find("U2"), std::string::npos) << netlist;
+}
+
+}  // namespace

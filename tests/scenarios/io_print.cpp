@@ -1,5 +1,7 @@
 // Printing: the plot file, the saved schematic and the start of the print
 // program; and the companion print program's rendering.
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "support/scenario.h"
+#include "ui/session.h"
 
 namespace {
 
@@ -193,6 +196,270 @@ TEST(Companion, PrintsDeletesThePlotAndStartsTheEditorAgain) {
   EXPECT_FALSE(file_exists(dir.file("PRB00002")));
   EXPECT_TRUE(file_exists(dir.file("PRB00002.pdf")));
   EXPECT_NE(read_file(dir.file("err.txt")).find("kept as PRB00002.pdf"), std::string::npos);
+}
+
+// --- Printing proper: the page named after the schematic, no shell and no
+// other program, no print server, and what the editor hears afterwards.
+
+// A folder with the print program in bin/ beside a stand-in editor that
+// records its arguments and what the print program told it, and in fake/
+// programs a shell would find (none of them may run).
+struct PrintFolder {
+  TempDir dir;
+  PrintFolder() {
+    fs::create_directory(dir.file("bin"));
+    fs::create_directory(dir.file("fake"));
+    fs::copy_file(zorvel_binary(), dir.file("bin/zorvel"));
+    make_executable(dir.file("bin/velmora"),
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > restarted.txt\nprintf '%s' \"$VELMORA_PRINT_RESULT\" > result.txt\n");
+    for (const char* program : {"sh", "bash", "lp", "lpr", "lpstat", "cancel"})
+      make_executable(dir.file(std::string("fake/") + program), "#!/bin/sh\necho \"$0\" >> \"" + dir.file("ran.txt") + "\"\n");
+  }
+  // The print program as the editor starts it, with the plot file PRB00002.
+  int print(const std::string& schematic, const std::string& server) {
+    write_file(dir.file("PRB00002"), "LINE\r\n100.000  100.000  1000.000  100.000  2\r\n");
+    const std::string command = "cd '" + dir.path() + "' && env CUPS_SERVER='" + server + "' PATH='" +
+                                dir.file("fake") + "' bin/zorvel PRB00002 '" + schematic + "' 2> err.txt";
+    return std::system(command.c_str());
+  }
+  std::string err() const { return read_file(dir.file("err.txt")); }
+  bool is_pdf(const std::string& name) const { return read_file(dir.file(name)).compare(0, 5, "%PDF-") == 0; }
+};
+
+// A port on the loopback that takes connections and never answers.
+struct SilentServer {
+  int fd = -1;
+  int port = 0;
+  SilentServer() {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 8) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(fd); }
+};
+
+TEST(Companion, WithoutAPrintServerThePageIsKeptAndNothingElseRuns) {
+  SilentServer silent;
+  ASSERT_NE(silent.port, 0);
+  const std::string servers[] = {"127.0.0.1:1", "/nonexistent/print.sock", "127.0.0.1:" + std::to_string(silent.port)};
+  for (const std::string& server : servers) {
+    SCOPED_TRACE(server);
+    PrintFolder folder;
+    write_file(folder.dir.file("small.sch"), SMALL_FILE);
+    EXPECT_EQ(folder.print("small.sch", server), 0) << folder.err();
+    EXPECT_NE(folder.err().find("no print server answers"), std::string::npos) << folder.err();
+    EXPECT_NE(folder.err().find("kept as small.pdf"), std::string::npos) << folder.err();
+    EXPECT_TRUE(folder.is_pdf("small.pdf"));
+    EXPECT_FALSE(file_exists(folder.dir.file("PRB00002")));
+    EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\nsmall.pdf\n");
+    EXPECT_FALSE(file_exists(folder.dir.file("ran.txt"))) << read_file(folder.dir.file("ran.txt"));
+  }
+}
+
+// NAME.pdf after the schematic, then NAME-2.pdf, NAME-3.pdf: a page kept
+// before is never written over. Without a saved schematic the plot file
+// names the page.
+TEST(Companion, ThePageIsNamedAfterTheSchematicAndNeverOverwritten) {
+  PrintFolder folder;
+  write_file(folder.dir.file("BOARD.SCH"), SMALL_FILE);
+  write_file(folder.dir.file("BOARD.pdf"), "the user's own");
+  const char* expected[] = {"BOARD-2.pdf", "BOARD-3.pdf"};
+  for (const char* pdf : expected) {
+    ASSERT_EQ(folder.print("BOARD.SCH", "127.0.0.1:1"), 0) << folder.err();
+    EXPECT_TRUE(folder.is_pdf(pdf)) << pdf;
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), std::string("kept\n") + pdf + "\n");
+  }
+  EXPECT_EQ(read_file(folder.dir.file("BOARD.pdf")), "the user's own");
+  ASSERT_EQ(folder.print("", "127.0.0.1:1"), 0) << folder.err();
+  EXPECT_TRUE(folder.is_pdf("PRB00002.pdf"));
+  EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "\n");  // no schematic to come back to
+}
+
+// A schematic whose name looks like an option comes back: the print program
+// ends the options before it, and the editor takes "--" as their end.
+TEST(Companion, ASchematicNamedLikeAnOptionComesBack) {
+  PrintFolder folder;
+  write_file(folder.dir.file("--x.sch"), SMALL_FILE);
+  ASSERT_EQ(folder.print("--x.sch", "127.0.0.1:1"), 0) << folder.err();
+  EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "--\n--x.sch\n");
+  EXPECT_TRUE(folder.is_pdf("--x.pdf"));
+
+  ASSERT_EQ(run_in_process(folder.dir.path(), "key Space\n", {"--", "--x.sch"}), 0);
+  EXPECT_STREQ(current_file_name, "--x.sch");
+  EXPECT_EQ(screen_pixel(85, 99), 3);  // the line at world y = 1 is drawn
+  // Without the "--" the name is an unknown option, as before.
+  EXPECT_EQ(run_velmora(folder.dir.path(), "key Space\n", {"--x.sch"}), 2);
+}
+
+// The whole way: the editor prints through ZORVEL.EXE in the current
+// folder, which is the companion, and the companion starts the editor
+// beside it again with the schematic and where the page went.
+TEST(PrintScenario, TheEditorPrintsThroughTheCompanionAndIsStartedAgain) {
+  PrintFolder folder;
+  write_file(folder.dir.file("--x.sch"), SMALL_FILE);
+  fs::create_symlink("bin/zorvel", folder.dir.file("ZORVEL.EXE"));
+  setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+  std::string output;
+  const int status =
+      run_velmora(folder.dir.path(), "key Space\nmenu File > Print Drawing > Total\n", {"--", "--x.sch"}, &output);
+  unsetenv("CUPS_SERVER");
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "--\n--x.sch\n");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n--x.pdf\n");
+  EXPECT_TRUE(folder.is_pdf("--x.pdf"));
+  EXPECT_EQ(plot_file_in(folder.dir.path()), "");
+  EXPECT_EQ(read_file(folder.dir.file("--x.sch")), SMALL_FILE);
+}
+
+// Back in the editor after a print, a box says where the drawing went; it
+// closes to the very screen a run without a print shows.
+struct ResultCase {
+  const char* what;
+  const char* value;
+  std::vector<std::string> lines;  // none: no box
+};
+
+std::vector<int> whole_screen() {
+  std::vector<int> pixels;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pixels.push_back(screen_pixel(x, y));
+  return pixels;
+}
+
+TEST(PrintScenario, TheEditorSaysWhereThePrintedDrawingWent) {
+  TempDir dir;
+  write_file(dir.file("small.sch"), SMALL_FILE);
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\n", {"small.sch"}), 0);
+  const std::vector<int> plain = whole_screen();
+  const ResultCase cases[] = {
+      {"printed", "printed\nOffice\n", {"The drawing went to printer", "Office."}},
+      {"kept", "kept\nsmall.pdf\n",
+       {"No printer is set up, so the drawing", "was kept as small.pdf", "in the current folder."}},
+      {"refused", "refused\nOffice\nsmall-2.pdf\n",
+       {"Printer Office did not take", "the drawing. It was kept as", "small-2.pdf in the current folder."}},
+      {"control characters", "printed\nOff\033ice\n", {"Off?ice."}},
+      {"not a result", "printed Office", {}},
+  };
+  for (const ResultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("VELMORA_PRINT_RESULT", c.value, 1);
+    ASSERT_EQ(run_in_process(dir.path(), "key Space\n", {"small.sch"}), 0);
+    EXPECT_EQ(getenv("VELMORA_PRINT_RESULT"), nullptr);  // said once
+    for (const std::string& line : c.lines) EXPECT_TRUE(screen_contains(line)) << line;
+    const std::vector<int> shown = whole_screen();
+    if (c.lines.empty()) {
+      EXPECT_EQ(shown, plain);
+      continue;
+    }
+    // The box stands in the middle of the screen, over the drawing window.
+    int changed = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (shown[y * 640 + x] != plain[y * 640 + x]) {
+          ++changed;
+          outside += y < 100 || y > 380 || x < 40 || x > 600;
+        }
+    EXPECT_GT(changed, 2000);
+    EXPECT_EQ(outside, 0);
+    setenv("VELMORA_PRINT_RESULT", c.value, 1);
+    ASSERT_EQ(run_in_process(dir.path(), "key Space\nkey Enter\n", {"small.sch"}), 0);
+    EXPECT_EQ(whole_screen(), plain);
+  }
+  unsetenv("VELMORA_PRINT_RESULT");
+}
+
+// SVG beside PDF: the same page drawn by the same calls. Both are turned
+// into grey pixels at 144 dpi and every dark pixel of one must have a dark
+// pixel of the other close by.
+struct GreyPage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> grey;
+  bool dark(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && grey[y * width + x] < 128; }
+};
+
+bool read_pgm(const std::string& path, GreyPage* page) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maximum = 0;
+  in >> magic >> page->width >> page->height >> maximum;
+  in.get();
+  if (magic != "P5" || maximum != 255 || page->width <= 0 || page->height <= 0) return false;
+  page->grey.resize(static_cast<size_t>(page->width) * page->height);
+  in.read(reinterpret_cast<char*>(page->grey.data()), static_cast<std::streamsize>(page->grey.size()));
+  return static_cast<bool>(in);
+}
+
+// The dark pixels of a that have no dark pixel of b within two pixels.
+int strays(const GreyPage& a, const GreyPage& b, int* dark) {
+  int n = 0;
+  *dark = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (!a.dark(x, y)) continue;
+      ++*dark;
+      bool near = false;
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        for (int dx = -2; dx <= 2 && !near; ++dx) near = b.dark(x + dx, y + dy);
+      n += !near;
+    }
+  return n;
+}
+
+void expect_same_picture(const std::string& dir, const std::string& pdf, const std::string& svg) {
+  ASSERT_EQ(read_file(dir + "/" + svg).compare(0, 5, "<?xml"), 0);
+  ASSERT_EQ(std::system(("xmllint --noout '" + dir + "/" + svg + "'").c_str()), 0);
+  ASSERT_EQ(std::system(("cd '" + dir + "' && pdftoppm -r 144 -gray -singlefile '" + pdf + "' from-pdf").c_str()), 0);
+  ASSERT_EQ(std::system(("cd '" + dir + "' && rsvg-convert --dpi-x 144 --dpi-y 144 -b white -o from-svg.png '" + svg +
+                         "' && convert from-svg.png -colorspace Gray -depth 8 from-svg.pgm")
+                            .c_str()),
+            0);
+  GreyPage a, b;
+  ASSERT_TRUE(read_pgm(dir + "/from-pdf.pgm", &a));
+  ASSERT_TRUE(read_pgm(dir + "/from-svg.pgm", &b));
+  ASSERT_EQ(a.width, 1224);
+  ASSERT_EQ(a.height, 1584);
+  ASSERT_EQ(b.width, a.width);
+  ASSERT_EQ(b.height, a.height);
+  int dark_a = 0, dark_b = 0;
+  EXPECT_EQ(strays(a, b, &dark_a), 0);
+  EXPECT_EQ(strays(b, a, &dark_b), 0);
+  EXPECT_GT(dark_a, 500);
+  EXPECT_NEAR(dark_b, dark_a, dark_a / 4);
+}
+
+TEST(Companion, TheSvgShowsThePictureOfThePdf) {
+  TempDir dir;
+  write_file(dir.file("plot"),
+             "LINE\r\n100.000  100.000  1000.000  100.000  2\r\n"
+             "ARC\r\n601.000  801.000  200.000  800.000  800.000  600.000  600.000  0\r\n"
+             "ARC\r\n301.000  1201.000  100.000  400.000  1200.000  400.000  1200.000  0\r\n");
+  for (const char* format : {"pdf", "svg"}) {
+    const std::string command = zorvel_binary() + " --" + format + " " + dir.file(std::string("out.") + format) + " " +
+                                dir.file("plot");
+    ASSERT_EQ(std::system(command.c_str()), 0) << format;
+  }
+  expect_same_picture(dir.path(), "out.pdf", "out.svg");
+  const std::string svg = read_file(dir.file("out.svg"));
+  EXPECT_NE(svg.find("width=\"612pt\""), std::string::npos);
+  EXPECT_NE(svg.find("height=\"792pt\""), std::string::npos);
+}
+
+TEST(Conversions, PrintWritesSvgForAnSvgName) {
+  TempDir dir;
+  write_file(dir.file("small.sch"), SMALL_FILE);
+  for (const char* out : {"out.pdf", "out.SVG"}) {
+    const std::string command = "cd '" + dir.path() + "' && '" + VELMORA_BINARY + "' print small.sch " + out;
+    ASSERT_EQ(std::system(command.c_str()), 0) << out;
+  }
+  EXPECT_EQ(read_file(dir.file("out.pdf")).compare(0, 5, "%PDF-"), 0);
+  EXPECT_FALSE(file_exists(dir.file("out.SVG.plot")));
+  expect_same_picture(dir.path(), "out.pdf", "out.SVG");
 }
 
 }  // namespace

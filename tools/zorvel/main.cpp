@@ -4,11 +4,16 @@
 //
 //   zorvel PLOTFILE SCHEMATIC          print, delete the plot file, restart
 //   zorvel --pdf OUT.pdf PLOTFILE      render only (tests and conversions)
-//   zorvel --svg OUT.svg PLOTFILE      the same page as SVG
-#include <sys/wait.h>
+//   zorvel --svg OUT.svg PLOTFILE      the same picture as SVG
+//
+// Printing runs no shell and no other program: the page goes to the default
+// printer through the print server's library, and a page no printer took is
+// kept as NAME.pdf (NAME-2.pdf, ... when that exists) beside the schematic.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +22,10 @@
 #include <string>
 #include <vector>
 
+#include "io/print_result.h"
 #include "plot_reader.h"
+#include "printer.h"
 #include "render.h"
-#include "render_svg.h"
 
 namespace {
 
@@ -32,8 +38,10 @@ bool read_whole_file(const char* path, std::string* contents) {
   return !in.bad();
 }
 
+enum class Format { PDF, SVG };
+
 // Reads and renders; tells the user what is wrong with a plot file.
-bool plot_to_page(const char* plot_path, const char* page_path, bool svg) {
+bool render_plot(const char* plot_path, const char* out_path, Format format) {
   std::string contents;
   if (!read_whole_file(plot_path, &contents)) {
     fprintf(stderr, "zorvel: cannot read the plot file %s\n", plot_path);
@@ -46,60 +54,42 @@ bool plot_to_page(const char* plot_path, const char* page_path, bool svg) {
             error.c_str());
     return false;
   }
-  if (svg) {
-    std::ofstream out(page_path, std::ios::binary);
-    out << render_svg(records);
-    out.close();
-    if (!out) {
-      fprintf(stderr, "zorvel: cannot write %s\n", page_path);
-      return false;
-    }
-    return true;
-  }
-  if (!render_pdf(records, page_path, &error)) {
-    fprintf(stderr, "zorvel: cannot write %s: %s\n", page_path, error.c_str());
+  const bool rendered =
+      format == Format::PDF ? render_pdf(records, out_path, &error) : render_svg(records, out_path, &error);
+  if (!rendered) {
+    fprintf(stderr, "zorvel: cannot write %s: %s\n", out_path, error.c_str());
     return false;
   }
   return true;
 }
 
-bool on_path(const char* program) {
-  const char* path = getenv("PATH");
-  if (!path) return false;
-  std::stringstream dirs(path);
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
+bool file_exists(const char* path) { return access(path, F_OK) == 0; }
+
+// The schematic's name without its folder and extension; the plot file's
+// when there is no saved schematic to name the page after.
+std::string page_name(const char* plot_path, const char* schematic) {
+  std::string name = schematic && *schematic && file_exists(schematic) ? schematic : plot_path;
+  const size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
+// NAME.pdf in the current folder, or NAME-2.pdf, NAME-3.pdf, ... when that
+// exists: a page kept earlier is never written over. The name is taken by
+// creating the file, so two prints at once cannot choose the same one.
+bool claim_pdf_name(const std::string& name, std::string* pdf) {
+  for (int n = 1; n < 10000; ++n) {
+    *pdf = n == 1 ? name + ".pdf" : name + "-" + std::to_string(n) + ".pdf";
+    const int fd = open(pdf->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      close(fd);
+      return true;
+    }
+    if (errno != EEXIST) return false;
   }
   return false;
-}
-
-// A spooler is there when lp exists and lpstat names a default destination.
-bool spooler_configured() {
-  if (!on_path("lp") || !on_path("lpstat")) return false;
-  FILE* pipe = popen("lpstat -d 2>/dev/null", "r");
-  if (!pipe) return false;
-  std::string output;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  pclose(pipe);
-  return output.find("system default destination:") != std::string::npos;
-}
-
-bool run_and_wait(const std::vector<std::string>& words) {
-  pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string own_dir() {
@@ -111,41 +101,74 @@ std::string own_dir() {
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : exe.substr(0, slash));
 }
 
-int restart_editor(const char* schematic) {
+// The editor beside this program, with the schematic as a name that can
+// never be read as an option, and what became of the drawing in the
+// environment.
+int restart_editor(const char* schematic, const std::string& result) {
+  if (!result.empty()) setenv(PRINT_RESULT_VARIABLE, result.c_str(), 1);
   std::string editor = own_dir() + "/velmora";
   std::vector<char*> argv = {const_cast<char*>("velmora")};
-  if (schematic && *schematic) argv.push_back(const_cast<char*>(schematic));
+  if (schematic && *schematic) {
+    if (schematic[0] == '-') argv.push_back(const_cast<char*>("--"));
+    argv.push_back(const_cast<char*>(schematic));
+  }
   argv.push_back(nullptr);
   execv(editor.c_str(), argv.data());
   fprintf(stderr, "zorvel: cannot start the editor %s again\n", editor.c_str());
   return 1;
 }
 
-int print_and_return(const char* plot_path, const char* schematic) {
-  const std::string pdf = std::string(plot_path) + ".pdf";
-  if (plot_to_page(plot_path, pdf.c_str(), false)) {
-    if (spooler_configured() && run_and_wait({"lp", "-s", "--", pdf})) {
+// The page to the default printer; a page no printer took stays.
+std::string print_page(const std::string& pdf, const char* title) {
+  std::string printer, detail;
+  switch (print_on_default_printer(pdf.c_str(), title, &printer, &detail)) {
+    case PrintOutcome::PRINTED:
       remove(pdf.c_str());
-    } else {
-      fprintf(stderr, "zorvel: no printer took the drawing; it is kept as %s\n", pdf.c_str());
-    }
-    remove(plot_path);
+      return "printed\n" + printer + "\n";
+    case PrintOutcome::NO_SERVER:
+      fprintf(stderr, "zorvel: no print server answers, so no printer is set up; the drawing is kept as %s\n",
+              pdf.c_str());
+      return "kept\n" + pdf + "\n";
+    case PrintOutcome::NO_PRINTER:
+      fprintf(stderr, "zorvel: no default printer is set up; the drawing is kept as %s\n", pdf.c_str());
+      return "kept\n" + pdf + "\n";
+    case PrintOutcome::REFUSED:
+      break;
   }
-  return restart_editor(schematic);
+  fprintf(stderr, "zorvel: the printer %s did not take the drawing (%s); it is kept as %s\n", printer.c_str(),
+          detail.c_str(), pdf.c_str());
+  return "refused\n" + printer + "\n" + pdf + "\n";
+}
+
+int print_and_return(const char* plot_path, const char* schematic) {
+  const std::string name = page_name(plot_path, schematic);
+  std::string pdf, result;
+  if (!claim_pdf_name(name, &pdf)) {
+    fprintf(stderr, "zorvel: no file name is free for %s.pdf; nothing was printed\n", name.c_str());
+  } else if (render_plot(plot_path, pdf.c_str(), Format::PDF)) {
+    result = print_page(pdf, name.c_str());
+    remove(plot_path);
+  } else {
+    remove(pdf.c_str());
+  }
+  return restart_editor(schematic, result);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && (strcmp(argv[1], "--pdf") == 0 || strcmp(argv[1], "--svg") == 0)) {
+    const bool pdf = strcmp(argv[1], "--pdf") == 0;
     if (argc != 4) {
-      fprintf(stderr, "usage: zorvel %s PLOTFILE\n", strcmp(argv[1], "--svg") == 0 ? "--svg OUT.svg" : "--pdf OUT.pdf");
+      fprintf(stderr, pdf ? "usage: zorvel --pdf OUT.pdf PLOTFILE\n" : "usage: zorvel --svg OUT.svg PLOTFILE\n");
       return 2;
     }
-    return plot_to_page(argv[3], argv[2], strcmp(argv[1], "--svg") == 0) ? 0 : 1;
+    return render_plot(argv[3], argv[2], pdf ? Format::PDF : Format::SVG) ? 0 : 1;
   }
   if (argc < 2) {
-    fprintf(stderr, "usage: zorvel PLOTFILE [SCHEMATIC]\n       zorvel --pdf OUT.pdf PLOTFILE\n       zorvel --svg OUT.svg PLOTFILE\n");
+    fprintf(stderr,
+            "usage: zorvel PLOTFILE [SCHEMATIC]\n       zorvel --pdf OUT.pdf PLOTFILE\n"
+            "       zorvel --svg OUT.svg PLOTFILE\n");
     return 2;
   }
   return print_and_return(argv[1], argc >= 3 ? argv[2] : "");

@@ -45,8 +45,11 @@ void draw_arc(cairo_t* cr, const PlotRecord& r) {
 
 }  // namespace
 
-bool render_pdf(const std::vector<PlotRecord>& records, const char* pdf_path, std::string* error) {
-  cairo_surface_t* surface = cairo_pdf_surface_create(pdf_path, PAGE_WIDTH, PAGE_HEIGHT);
+namespace {
+
+// The page on any vector surface: the PDF and the SVG are drawn by the same
+// calls, so they show the same picture.
+bool render_page(const std::vector<PlotRecord>& records, cairo_surface_t* surface, std::string* error) {
   cairo_t* cr = cairo_create(surface);
   const double k = plot_page_scale();
   cairo_set_source_rgb(cr, 1, 1, 1);
@@ -76,4 +79,10 @@ bool render_pdf(const std::vector<PlotRecord>& records, const char* pdf_path, st
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool render_pdf(const std::vector<PlotRecord>& records, const char* pdf_path, std::string* error) {
+  return render_page(records, cairo_pdf_surface_create(pdf_path, PAGE_WIDTH, PAGE_HEIGHT), error);
 }

@@ -1,9 +1,13 @@
 #include "render_svg.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 
 #include "plot_page.h"
+#include "render.h"
 
 namespace {
 
@@ -92,7 +96,7 @@ void arc(std::string* strokes, const PlotRecord& r) {
 
 }  // namespace
 
-std::string render_svg(const std::vector<PlotRecord>& records) {
+std::string svg_page(const std::vector<PlotRecord>& records) {
   std::string strokes, dots;
   for (const PlotRecord& r : records) {
     if (r.arc)
@@ -124,4 +128,15 @@ std::string render_svg(const std::vector<PlotRecord>& records) {
   if (!dots.empty()) out += "<path fill=\"#000\" d=\"" + dots + "\"/>\n";
   out += "</g>\n</svg>\n";
   return out;
+}
+
+bool render_svg(const std::vector<PlotRecord>& records, const char* svg_path, std::string* error) {
+  std::ofstream out(svg_path, std::ios::binary);
+  if (out) out << svg_page(records);
+  out.close();
+  if (!out) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }

@@ -116,6 +116,14 @@ bool script_next_event(Script* script, ScriptPointer* pointer, BackendEvent* eve
         (step.button == BUTTON_LEFT ? pointer->left : pointer->right) = step.press ? 1 : 0;
         *event = BackendEvent{BackendEvent::MOUSE, 0, pointer->x, pointer->y, pointer->left, pointer->right};
         return true;
+      case ScriptStep::WHEEL:
+        // A notch with the pointer at the pixel, as a real wheel turned there.
+        move_event(pointer, step.x, step.y, event);
+        event->kind = step.wheel_up ? BackendEvent::WHEEL_UP : BackendEvent::WHEEL_DOWN;
+        return true;
+      case ScriptStep::CLOSE:
+        *event = BackendEvent{BackendEvent::CLOSE, 0, pointer->x, pointer->y, pointer->left, pointer->right};
+        return true;
     }
   }
   return false;
@@ -234,6 +242,8 @@ uint16_t key_for_name(const std::string& name) {
   }
   if (name.size() == 5 && same_letters(name.substr(0, 4), "Alt+") && std::isalpha(static_cast<unsigned char>(name[4])))
     return bios_key_for_alt_letter(name[4]);
+  if (name.size() == 6 && same_letters(name.substr(0, 5), "Ctrl+") && std::isalpha(static_cast<unsigned char>(name[5])))
+    return bios_key_for_ctrl_letter(name[5]);
   return 0;
 }
 
@@ -332,6 +342,19 @@ std::string parse_line(const std::string& text, int line, Script* script) {
       add_button(script, line, BUTTON_LEFT, true);
       add_button(script, line, BUTTON_LEFT, false);
     }
+    return "";
+  }
+  if (word == "wheel") {
+    ScriptStep step = make_step(ScriptStep::WHEEL, line);
+    if (args.size() != 3 || (args[0] != "up" && args[0] != "down")) return "bad wheel notch";
+    if (!parse_int(args[1], &step.x) || !parse_int(args[2], &step.y)) return "bad pixel";
+    step.wheel_up = args[0] == "up";
+    script->steps.push_back(step);
+    return "";
+  }
+  if (word == "close") {
+    if (!args.empty()) return "close takes nothing";
+    script->steps.push_back(make_step(ScriptStep::CLOSE, line));
     return "";
   }
   if (word == "screenshot") {

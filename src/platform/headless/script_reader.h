@@ -17,7 +17,7 @@ using WorldToScreen = void (*)(int which, float wx, float wy, int* px, int* py);
 void headless_set_world_mapper(WorldToScreen mapper);
 
 struct ScriptStep {
-  enum Kind { KEY, MOVE, WORLD_MOVE, MENU_MOVE, BUTTON, SCREENSHOT } kind;
+  enum Kind { KEY, MOVE, WORLD_MOVE, MENU_MOVE, BUTTON, SCREENSHOT, WHEEL, CLOSE } kind;
   int line = 0;       // line number in its text, for messages
   int text_line = 0;  // index into Script::lines
   uint16_t key = 0;
@@ -28,6 +28,7 @@ struct ScriptStep {
   int depth = 0;  // labels of that path the click goes to
   int button = 0; // 0 left, 1 right
   bool press = false;
+  bool wheel_up = false;
   std::string path;
 };
 

@@ -15,6 +15,7 @@
 
 #include "platform/gr.h"
 #include "platform/keycodes.h"
+#include "platform/sdl/picture_scale.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ constexpr int IDLE_WAIT_MS = 50;
 
 class SdlBackend : public Backend {
  public:
+  explicit SdlBackend(bool integer_scale) : integer_scale_(integer_scale) {}
   ~SdlBackend() override;
   bool open(std::string* error_message);
 
@@ -32,20 +34,23 @@ class SdlBackend : public Backend {
   void present() override;
   void warp_pointer(int x, int y) override;
   void set_cursor_visible(bool visible) override;
+  void set_title(const char* title) override;
 
  private:
   bool translate(const SDL_Event& e, BackendEvent* event);
   bool translate_key(const SDL_KeyboardEvent& key, BackendEvent* event);
   void present_if_due();
-  bool picture_rect(const GrScreen& screen, SDL_Rect* rect);
+  bool place_picture(const GrScreen& screen, int area_w, int area_h, PictureRect* rect);
+  void pixel_size(int* area_w, int* area_h);
   void window_to_screen(int wx, int wy, int* x, int* y);
+  void toggle_full_screen();
   BackendEvent mouse_event() const { return BackendEvent{BackendEvent::MOUSE, 0, x_, y_, left_, right_}; }
 
+  bool integer_scale_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_w_ = 0, texture_h_ = 0;
-  std::vector<Uint32> rgb_;
+  PictureScaler scaler_;
+  // Used only when the window's own pixels are not 32 bits wide.
+  SDL_Surface* shadow_ = nullptr;
 
   uint32_t shown_change_ = 0;
   bool window_dirty_ = true;  // exposed or resized: show again whatever the framebuffer did
@@ -60,8 +65,8 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(std::string* error_message) {
-  auto backend = std::make_unique<SdlBackend>();
+std::unique_ptr<Backend> make_window_backend(bool integer_scale, std::string* error_message) {
+  auto backend = std::make_unique<SdlBackend>(integer_scale);
   if (!backend->open(error_message)) return nullptr;
   return backend;
 }
@@ -71,7 +76,9 @@ namespace {
 bool SdlBackend::open(std::string* error_message) {
   // Signals keep their usual meaning; only the window's close button asks to quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The window's own pixels, written by the program: no graphics context,
+  // which would cost most of the start-up time and most of the memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   auto failed = [&](const char* what) {
     if (error_message) *error_message = std::string(what) + SDL_GetError();
@@ -93,11 +100,10 @@ bool SdlBackend::open(std::string* error_message) {
   if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
     factor = std::max(1, std::min(desktop.w * 9 / 10 / 640, desktop.h * 9 / 10 / 480));
   window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * factor, 480 * factor,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE);
   if (!window_) return failed("cannot open a window: ");
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) return failed("cannot open a window: ");
+  if (!SDL_GetWindowSurface(window_)) return failed("cannot open a window: ");
   // The DOS program had no pointer on the screen until it showed one.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -106,8 +112,7 @@ bool SdlBackend::open(std::string* error_message) {
 }
 
 SdlBackend::~SdlBackend() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (shadow_) SDL_FreeSurface(shadow_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -137,31 +142,32 @@ bool SdlBackend::next_event(BackendEvent* event) {
 
 void SdlBackend::present() {
   GrScreen screen = gr_screen();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect rect;
-  if (screen.pixels && picture_rect(screen, &rect)) {
-    if (screen.width != texture_w_ || screen.height != texture_h_) {
-      // The program switched modes (text title screen, then graphics).
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, screen.width,
-                                   screen.height);
-      texture_w_ = texture_ ? screen.width : 0;
-      texture_h_ = texture_ ? screen.height : 0;
-      rgb_.assign(static_cast<size_t>(screen.width) * screen.height, 0);
+  // The surface is made again by the library after a resize.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  SDL_Surface* target = surface;
+  if (surface->format->BytesPerPixel != 4) {
+    if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
+      if (shadow_) SDL_FreeSurface(shadow_);
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
     }
-    if (texture_) {
-      const uint8_t(*palette)[3] = gr_palette();
-      Uint32 colours[16];
-      for (int i = 0; i < 16; i++)
-        colours[i] = 0xFF000000u | Uint32(palette[i][0]) << 16 | Uint32(palette[i][1]) << 8 | palette[i][2];
-      size_t count = rgb_.size();
-      for (size_t i = 0; i < count; i++) rgb_[i] = colours[screen.pixels[i] & 15];
-      SDL_UpdateTexture(texture_, nullptr, rgb_.data(), screen.width * 4);
-      SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
-    }
+    if (!shadow_) return;
+    target = shadow_;
   }
-  SDL_RenderPresent(renderer_);
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  PictureRect rect;
+  if (screen.pixels && place_picture(screen, target->w, target->h, &rect)) {
+    const uint8_t(*palette)[3] = gr_palette();
+    uint32_t colours[16];
+    for (int i = 0; i < 16; i++) colours[i] = SDL_MapRGB(target->format, palette[i][0], palette[i][1], palette[i][2]);
+    scaler_prepare(&scaler_, screen.width, screen.height, rect.w, rect.h);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    uint32_t* out = static_cast<uint32_t*>(target->pixels) + static_cast<size_t>(rect.y) * (target->pitch / 4) + rect.x;
+    scaler_run(&scaler_, screen.pixels, colours, out, target->pitch / 4);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  }
+  if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
+  SDL_UpdateWindowSurface(window_);
   // For the start-up benchmark: end as soon as the program's screen is shown.
   static const bool exit_after_first_frame = getenv("VELMORA_EXIT_AFTER_FIRST_FRAME") != nullptr;
   if (exit_after_first_frame && screen.pixels) _exit(0);
@@ -172,23 +178,32 @@ void SdlBackend::present() {
 
 void SdlBackend::warp_pointer(int x, int y) {
   GrScreen screen = gr_screen();
-  SDL_Rect rect;
-  if (!picture_rect(screen, &rect)) return;
+  PictureRect rect;
+  int area_w = 0, area_h = 0;
+  pixel_size(&area_w, &area_h);
+  if (!place_picture(screen, area_w, area_h, &rect)) return;
   x = std::clamp(x, 0, screen.width - 1);
   y = std::clamp(y, 0, screen.height - 1);
-  int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  int win_w = 0, win_h = 0;
   SDL_GetWindowSize(window_, &win_w, &win_h);
-  if (out_w <= 0 || out_h <= 0) return;
   // The middle of the screen pixel, so the motion this causes maps back to it.
-  long ox = rect.x + (2L * x + 1) * rect.w / (2L * screen.width);
-  long oy = rect.y + (2L * y + 1) * rect.h / (2L * screen.height);
+  int ax = 0, ay = 0;
+  screen_to_area(rect, screen.width, screen.height, x, y, &ax, &ay);
   x_ = x;
   y_ = y;
-  SDL_WarpMouseInWindow(window_, static_cast<int>(ox * win_w / out_w), static_cast<int>(oy * win_h / out_h));
+  SDL_WarpMouseInWindow(window_, static_cast<int>((2LL * ax + 1) * win_w / (2LL * area_w)),
+                        static_cast<int>((2LL * ay + 1) * win_h / (2LL * area_h)));
 }
 
 void SdlBackend::set_cursor_visible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlBackend::set_title(const char* title) { SDL_SetWindowTitle(window_, title); }
+
+void SdlBackend::toggle_full_screen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window_dirty_ = true;
+}
 
 void SdlBackend::present_if_due() {
   if (!window_dirty_ && gr_change_count() == shown_change_) return;
@@ -199,9 +214,19 @@ void SdlBackend::present_if_due() {
 bool SdlBackend::translate(const SDL_Event& e, BackendEvent* event) {
   switch (e.type) {
     case SDL_QUIT:
-      // Closing the window is the program's own quit key, with its question.
-      *event = BackendEvent{BackendEvent::KEY, KEY_ALT_X, x_, y_, left_, right_};
+      // The program asks its quit question wherever it waits for input.
+      *event = BackendEvent{BackendEvent::CLOSE, 0, x_, y_, left_, right_};
       return true;
+    case SDL_MOUSEWHEEL: {
+      int notches = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) return false;
+      // Further notches of one event come as events of their own.
+      BackendEvent::Kind kind = notches > 0 ? BackendEvent::WHEEL_UP : BackendEvent::WHEEL_DOWN;
+      for (int i = std::abs(notches); i > 1; --i) pending_.push_back(BackendEvent{kind, 0, x_, y_, left_, right_});
+      *event = BackendEvent{kind, 0, x_, y_, left_, right_};
+      return true;
+    }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && (left_ || right_)) {
         // A release outside the window may never arrive; a pick waiting for
@@ -269,11 +294,16 @@ bool SdlBackend::translate_key(const SDL_KeyboardEvent& key, BackendEvent* event
   SDL_Keycode sym = key.keysym.sym;
   uint16_t code = 0;
   if (alt) drop_next_text_ = true;
+  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+    // The window's own key, never the program's.
+    toggle_full_screen();
+    return false;
+  }
   if (alt && sym >= SDLK_a && sym <= SDLK_z) {
     code = bios_key_for_alt_letter(static_cast<char>('a' + (sym - SDLK_a)));
   } else if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && sym >= SDLK_a && sym <= SDLK_z) {
     // Control letters have no text; the BIOS gave them codes 1 to 26.
-    code = bios_key_for_char(static_cast<unsigned char>(1 + (sym - SDLK_a)));
+    code = bios_key_for_ctrl_letter(static_cast<char>('a' + (sym - SDLK_a)));
   } else if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     code = static_cast<uint16_t>(KEY_F1 + (sym - SDLK_F1) * 0x100);
   } else {
@@ -313,48 +343,28 @@ bool SdlBackend::translate_key(const SDL_KeyboardEvent& key, BackendEvent* event
   return true;
 }
 
-// Where the picture goes in the window, in renderer pixels: 4:3 whatever the
-// number of lines, a whole multiple of 640 x 480 where one fits, centred.
-bool SdlBackend::picture_rect(const GrScreen& screen, SDL_Rect* rect) {
-  int out_w = 0, out_h = 0;
-  if (screen.width <= 0 || screen.height <= 0 || SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return false;
-  if (out_w <= 0 || out_h <= 0) return false;
-  int pic_w = screen.width, pic_h = screen.width * 3 / 4;
-  int factor = std::min(out_w / pic_w, out_h / pic_h);
-  int w, h;
-  if (factor >= 1) {
-    w = pic_w * factor;
-    h = pic_h * factor;
-  } else {
-    w = out_w;
-    h = out_w * 3 / 4;
-    if (h > out_h) {
-      h = out_h;
-      w = out_h * 4 / 3;
-    }
-  }
-  *rect = SDL_Rect{(out_w - w) / 2, (out_h - h) / 2, std::max(w, 1), std::max(h, 1)};
-  return true;
+// Where the picture goes in the window's pixels, and their number.
+bool SdlBackend::place_picture(const GrScreen& screen, int area_w, int area_h, PictureRect* rect) {
+  if (screen.width <= 0 || screen.height <= 0) return false;
+  return picture_rect(screen.width, area_w, area_h, integer_scale_, rect);
 }
 
-// A window point (in window units) to the screen pixel shown there, clamped
-// to the screen, as a mouse on the letterbox still points at the edge.
+void SdlBackend::pixel_size(int* area_w, int* area_h) { SDL_GetWindowSizeInPixels(window_, area_w, area_h); }
+
+// A window point (in window units) to the screen pixel shown there.
 void SdlBackend::window_to_screen(int wx, int wy, int* x, int* y) {
   GrScreen screen = gr_screen();
-  SDL_Rect rect;
-  if (!picture_rect(screen, &rect)) {
+  PictureRect rect;
+  int area_w = 0, area_h = 0, win_w = 0, win_h = 0;
+  pixel_size(&area_w, &area_h);
+  if (!place_picture(screen, area_w, area_h, &rect)) {
     *x = *y = 0;
     return;
   }
-  int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   SDL_GetWindowSize(window_, &win_w, &win_h);
-  long ox = win_w > 0 ? long(wx) * out_w / win_w : wx;
-  long oy = win_h > 0 ? long(wy) * out_h / win_h : wy;
-  long px = ox < rect.x ? -1 : (ox - rect.x) * screen.width / rect.w;
-  long py = oy < rect.y ? -1 : (oy - rect.y) * screen.height / rect.h;
-  *x = static_cast<int>(std::clamp(px, 0L, long(screen.width - 1)));
-  *y = static_cast<int>(std::clamp(py, 0L, long(screen.height - 1)));
+  int ax = win_w > 0 ? static_cast<int>(static_cast<long long>(wx) * area_w / win_w) : wx;
+  int ay = win_h > 0 ? static_cast<int>(static_cast<long long>(wy) * area_h / win_h) : wy;
+  area_to_screen(rect, screen.width, screen.height, ax, ay, x, y);
 }
 
 }  // namespace

@@ -179,7 +179,8 @@ void WebBackend::pointer(int x, int y, int left, int right) {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_window_backend(std::string*) { return std::make_unique<WebBackend>(); }
+// The page always fills its window at 4:3; its picture is sharp at any size.
+std::unique_ptr<Backend> make_window_backend(bool, std::string*) { return std::make_unique<WebBackend>(); }
 
 // --- What the page calls.
 

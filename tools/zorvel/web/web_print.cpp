@@ -36,7 +36,7 @@ EMSCRIPTEN_KEEPALIVE const char* zorvel_web_svg(const char* plot_path) {
     fault = std::string(plot_path) + " is not a plot file that can be printed (" + error + "); it is left in place";
     return page.c_str();
   }
-  page = render_svg(records);
+  page = svg_page(records);
   return page.c_str();
 }
 

@@ -1,0 +1,17 @@
+// Handing a PDF to the default printer through the print server's library:
+// no shell, no other program, no parsing of another program's output.
+#pragma once
+#include <string>
+
+enum class PrintOutcome {
+  PRINTED,     // the default printer took the job
+  NO_SERVER,   // no print server answered in time
+  NO_PRINTER,  // the server has no default printer
+  REFUSED,     // the default printer did not take the job
+};
+
+// Prints the file as a job titled title. *printer is the default printer's
+// name when there is one; *detail the server's words when it refused.
+// Neither connecting nor any answer is waited for more than a few seconds.
+PrintOutcome print_on_default_printer(const char* pdf_path, const char* title, std::string* printer,
+                                      std::string* detail);
