@@ -65,6 +65,10 @@
       else woken = true;
     },
     handOver(plot, schematic) { throw new HandOver(plot, schematic); },
+    toggleFullScreen() {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else document.getElementById('editor').requestFullscreen();
+    },
   };
 
   // --- Strings into the program's memory, for calls made while it sleeps
@@ -96,7 +100,7 @@
       module.stackRestore(stack);
     }
     if (handOver) {
-      printDrawing(handOver.plot);
+      printDrawing(handOver.plot, handOver.schematic);
       return run(handOver.schematic);
     }
     running = false;
@@ -107,7 +111,7 @@
 
   // As the desktop print program does: the plot file as a page, printed,
   // the plot file removed; one that cannot be read is left in place.
-  function printDrawing(plot) {
+  function printDrawing(plot, schematic) {
     const svg = withString(plot, (p) => module.UTF8ToString(module._zorvel_web_svg(p)));
     if (!svg) {
       say(module.UTF8ToString(module._zorvel_web_fault()));
@@ -119,7 +123,9 @@
     const link = document.getElementById('printout-download');
     if (link.href) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
-    link.download = plot + '.svg';
+    // Named after the schematic, as the desktop names its page.
+    const base = (schematic || '').split('/').pop().replace(/\.[^.]*$/, '');
+    link.download = (base || plot) + '.svg';
     box.hidden = false;
     say('');
     window.print();
@@ -307,6 +313,21 @@
   canvas.addEventListener('pointermove', pointer);
   canvas.addEventListener('pointerup', pointer);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // Each notch of the wheel is an event of its own, as on the desktop; a
+  // touchpad's small steps add up to notches.
+  let wheelSum = 0;
+  canvas.addEventListener('wheel', (e) => {
+    e.preventDefault();
+    if (!module || !running) return;
+    const step = e.deltaMode === 0 ? 100 : (e.deltaMode === 1 ? 3 : 1);
+    wheelSum += e.deltaY;
+    const rect = canvas.getBoundingClientRect();
+    while (Math.abs(wheelSum) >= step) {
+      const up = wheelSum < 0;
+      wheelSum += up ? step : -step;
+      module._velmora_web_wheel(e.clientX - rect.left, e.clientY - rect.top, rect.width, rect.height, up ? 1 : 0);
+    }
+  }, { passive: false });
 
   document.getElementById('restart').addEventListener('click', () => run(''));
   document.getElementById('printout-close').addEventListener('click', () => {

@@ -16,7 +16,7 @@ add_executable(velmora ${WEB_SRC} ${WEB_PRINT_SRC} ${FONT_CPP})
 target_include_directories(velmora PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/zorvel)
 target_link_libraries(velmora PRIVATE velmora_number_kits)
 target_compile_options(velmora PRIVATE -O2)
-set(WEB_EXPORTS _velmora_web_run _velmora_web_feed _velmora_web_pointer _velmora_web_screen
+set(WEB_EXPORTS _velmora_web_run _velmora_web_feed _velmora_web_pointer _velmora_web_wheel _velmora_web_screen
                 _zorvel_web_svg _zorvel_web_fault _malloc _free)
 string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
 target_link_options(velmora PRIVATE

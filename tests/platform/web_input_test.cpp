@@ -42,6 +42,7 @@ TEST(WebKeys, PressesGiveTheDesktopKeyCodes) {
       {"F10", "F10", 0, 0x4400},
       {"F11", "F11", 0, 0},
       {"F4", "F4", WEB_ALT, 0x3E00},
+      {"Enter", "Enter", WEB_ALT, 0},  // full screen, not a key of the program's
       // Alt and a letter: 0 and the scan code; Alt+X quits.
       {"x", "KeyX", WEB_ALT, KEY_ALT_X},
       {"X", "KeyX", WEB_ALT, KEY_ALT_X},

@@ -15,6 +15,7 @@ import unittest
 import zlib
 
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -350,6 +351,29 @@ class InputTest(PageTest):
         self.wait_until_waiting()
         self.assertSameScreen(self.desktop().run('key Space\nkey Alt+F\nkey Esc\nkey Alt+X\n'), 'after Alt+X')
 
+    def test_ctrl_z_reaches_the_program(self):
+        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt'))
+        self.feed(script)
+        self.page.driver.execute_script('document.getElementById("screen").focus();')
+        ActionChains(self.page.driver).key_down(Keys.CONTROL).send_keys('z').key_up(Keys.CONTROL).perform()
+        self.wait_until_waiting()
+        self.assertSameScreen(self.desktop().run(script + 'key Ctrl+Z\n'), 'after Ctrl+Z')
+
+    def test_a_wheel_notch_is_one_event_where_the_pointer_is(self):
+        self.feed(read_text(os.path.join(SCRIPTS, 'draw_lines.txt')))
+        driver = self.page.driver
+        canvas = driver.find_element(By.ID, 'screen')
+        rect = driver.execute_script(
+            'const r = document.getElementById("screen").getBoundingClientRect(); return [r.width, r.height];')
+        x, y = 200, 150
+        offset_x = (x + 0.5) * rect[0] / 640 - rect[0] / 2
+        offset_y = (y + 0.5) * rect[1] / 480 - rect[1] / 2
+        ActionChains(driver).scroll_from_origin(ScrollOrigin.from_element(canvas, int(offset_x), int(offset_y)),
+                                                0, -100).perform()
+        self.wait_until_waiting()
+        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt')) + 'wheel up %d %d\n' % (x, y)
+        self.assertSameScreen(self.desktop().run(script), 'after a wheel notch')
+
     def wait_until_waiting(self):
         # An empty feed resolves once the program has read all input so far.
         time.sleep(0.2)
@@ -387,6 +411,26 @@ class InputTest(PageTest):
             self.feed('key Esc\nkey Esc\n')
             script += 'key Esc\nkey Esc\n'
             self.assertSameScreen(self.desktop().run(script), 'clicks at window size %dx%d' % (width, height))
+
+
+class ExitTest(PageTest):
+    def test_after_exit_the_page_starts_the_editor_again(self):
+        script = 'key Space\nmenu Entities > Draw > Line\nwclick 1 1\nwclick 2 1\nkey Esc\nkey Alt+X\nkey Enter\n'
+        self.feed(script)
+        driver = self.page.driver
+        self.assertTrue(driver.find_element(By.ID, 'ended').is_displayed())
+        self.assertSameScreen(self.desktop().run(script), 'after Exit')
+        self.assertIsNone(self.page.feed('key Space\n'))  # nothing runs to take it
+        driver.find_element(By.ID, 'restart').click()
+        self.wait_until_waiting()
+        self.assertFalse(driver.find_element(By.ID, 'ended').is_displayed())
+        self.assertSameScreen(self.desktop().run(''), 'the title screen again')
+        self.feed('key Space\n')
+        self.assertSameScreen(self.desktop().run('key Space\n'), 'a fresh drawing')
+
+    def wait_until_waiting(self):
+        time.sleep(0.2)
+        self.feed('')
 
 
 class PrintTest(PageTest):

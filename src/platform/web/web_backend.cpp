@@ -27,6 +27,8 @@ EM_JS(void, page_show_frame, (const uint32_t* rgba, int width, int height), {
   Module.velmoraPage.showFrame(rgba, width, height);
 });
 EM_JS(void, page_set_cursor, (int visible), { Module.velmoraPage.setCursor(visible); });
+EM_JS(void, page_set_title, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, page_toggle_full_screen, (), { Module.velmoraPage.toggleFullScreen(); });
 // The program has read everything and waits for input; failure names a
 // line of a feed that could not be placed ("" when none).
 EM_JS(void, page_waiting, (const char* failure), { Module.velmoraPage.waiting(UTF8ToString(failure)); });
@@ -45,10 +47,12 @@ class WebBackend : public Backend {
     pointer_.y = y;
   }
   void set_cursor_visible(bool visible) override { page_set_cursor(visible ? 1 : 0); }
+  void set_title(const char* title) override { page_set_title(title); }
 
   bool feed(const std::string& text, std::string* error_message);
   void key(uint16_t code);
   void pointer(int x, int y, int left, int right);
+  void wheel(int x, int y, bool up);
 
  private:
   void present_if_changed();
@@ -69,6 +73,10 @@ WebBackend* page_backend = nullptr;
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
   int modifiers = (e->ctrlKey ? WEB_CTRL : 0) | (e->altKey ? WEB_ALT : 0);
   uint16_t code = web_key_code(e->key, e->code, modifiers);
+  if (code == 0 && e->altKey && !e->ctrlKey && std::string(e->key) == "Enter") {
+    page_toggle_full_screen();
+    return EM_TRUE;
+  }
   if (code == 0) {
     // Alt and Ctrl combinations belong to the program even when they give
     // no key: the browser's menus and shortcuts stay out of the way.
@@ -177,6 +185,15 @@ void WebBackend::pointer(int x, int y, int left, int right) {
   page_wake();
 }
 
+// A notch of the wheel with the pointer at the pixel, as the desktop gives it.
+void WebBackend::wheel(int x, int y, bool up) {
+  pointer_.x = x;
+  pointer_.y = y;
+  input_.push_back(BackendEvent{up ? BackendEvent::WHEEL_UP : BackendEvent::WHEEL_DOWN, 0, x, y, pointer_.left,
+                                pointer_.right});
+  page_wake();
+}
+
 }  // namespace
 
 // The page always fills its window at 4:3; its picture is sharp at any size.
@@ -207,6 +224,15 @@ EMSCRIPTEN_KEEPALIVE void velmora_web_pointer(double px, double py, double shown
   int x = 0, y = 0;
   web_canvas_to_screen(px, py, shown_w, shown_h, screen.width, screen.height, &x, &y);
   page_backend->pointer(x, y, buttons & 1, (buttons >> 1) & 1);
+}
+
+// One notch of the wheel (up when up is 1) with the pointer at (px, py).
+EMSCRIPTEN_KEEPALIVE void velmora_web_wheel(double px, double py, double shown_w, double shown_h, int up) {
+  if (!page_backend) return;
+  GrScreen screen = gr_screen();
+  int x = 0, y = 0;
+  web_canvas_to_screen(px, py, shown_w, shown_h, screen.width, screen.height, &x, &y);
+  page_backend->wheel(x, y, up != 0);
 }
 
 // The framebuffer as palette indexes; *width and *height give its size.

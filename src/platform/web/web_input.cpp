@@ -42,7 +42,9 @@ uint16_t web_key_code(const std::string& key, const std::string& code, int modif
   char letter = letter_of(key, code);
   if (alt && letter) return bios_key_for_alt_letter(letter);
   // Control letters have no text; the BIOS gave them codes 1 to 26.
-  if (ctrl && letter) return bios_key_for_char(static_cast<unsigned char>(1 + (letter - 'a')));
+  if (ctrl && letter) return bios_key_for_ctrl_letter(letter);
+  // Alt+Enter is the window's own key (full screen), never the program's.
+  if (alt && key == "Enter") return 0;
   if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' && std::isdigit(static_cast<unsigned char>(key[1]))) {
     int n = std::atoi(key.c_str() + 1);
     if (n >= 1 && n <= 10 && (key.size() == 2 || n == 10)) return static_cast<uint16_t>(KEY_F1 + (n - 1) * 0x100);

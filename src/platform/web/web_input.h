@@ -10,7 +10,8 @@ constexpr int WEB_ALT = 2;
 constexpr int WEB_ALT_GRAPH = 4;
 
 // The key code of a key press, from the event's key and code names and the
-// modifiers held (WEB_* bits); 0 when the press gives no key.
+// modifiers held (WEB_* bits); 0 when the press gives no key (Alt+Enter
+// among them: it switches full screen, as the desktop window's does).
 uint16_t web_key_code(const std::string& key, const std::string& code, int modifiers);
 
 // The screen pixel under a point of the canvas: (px, py) from the canvas's
