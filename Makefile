@@ -37,7 +37,9 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what it runs: the editor and its print program, not the test suite.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target velmora zorvel
 	@sh tools/prepare-workspace.sh "$(WORKDIR)"
 	cd "$(WORKDIR)" && "$(CURDIR)/$(BUILD)/velmora" $(ARGS)
 

@@ -126,6 +126,14 @@ key Escape
 xdotool type --delay 80 i2; pause
 key Return y
 title_is "Velmora - gui2.sch"
+# A wheel notch away from the user at the menu bar: the view halves around
+# the point under the pointer, screen pixel (158, 136).
+picture
+xdotool mousemove --window "$wid" $(( px + 317 * pw / 1280 )) $(( py + 273 * ph / 960 )); pause
+xdotool click 4; pause
+menu File "Save Diagram"
+xdotool type --delay 80 gui3; pause
+key Return y
 menu File Exit
 key Return                      # Exit, confirmed
 
@@ -147,4 +155,6 @@ lines="$(sed -n '9p' "$work/GUI2.SCH" | tr -d '\r')"
 record="$(sed -n '11p' "$work/GUI2.SCH" | tr -d '\r')"
 [ "$lines" = "2" ] || { echo "expected two lines after the pick, file says '$lines'"; cat "$work/GUI2.SCH"; exit 1; }
 [ "$record" = "1.000  1.000  5.000  3.000  0" ] || { echo "unexpected line record after the close '$record'"; exit 1; }
+view="$(sed -n '1p' "$work/GUI3.SCH" 2>/dev/null | tr -d '\r')"
+[ "$view" = "1.000  0.747  5.044  3.778" ] || { echo "the wheel notch gave the view '$view'"; exit 1; }
 echo "1 passed, 0 failed"

@@ -221,6 +221,7 @@ bool SdlBackend::translate(const SDL_Event& e, BackendEvent* event) {
       int notches = e.wheel.y;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       if (notches == 0) return false;
+      window_to_screen(e.wheel.mouseX, e.wheel.mouseY, &x_, &y_);
       // Further notches of one event come as events of their own.
       BackendEvent::Kind kind = notches > 0 ? BackendEvent::WHEEL_UP : BackendEvent::WHEEL_DOWN;
       for (int i = std::abs(notches); i > 1; --i) pending_.push_back(BackendEvent{kind, 0, x_, y_, left_, right_});
