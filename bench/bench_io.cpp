@@ -81,3 +81,180 @@ void BM_FormatDxf(benchmark::State& state) {
 BENCHMARK(BM_FormatDxf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// --- The full drawing from its script: parse against a bare from_chars loop
+// over the same bytes, loading from the file against parsing from memory,
+// and the DXF export against ezdxf writing the same entities.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "full_drawing_file.h"
+#include "ratios.h"
+
+extern char** environ;
+
+namespace {
+
+bool full_file(benchmark::State& state, std::string* file) {
+  std::string why;
+  if (full_drawing_from_script(file, &why)) return true;
+  state.SkipWithError(why.c_str());
+  return false;
+}
+
+void clear_store() {
+  free_all_records();
+  clear_drawing();
+}
+
+void BM_ParseFullDrawingFile(benchmark::State& state) {
+  std::string file;
+  if (!full_file(state, &file)) return;
+  screen_layout_for_mode(18, &screen_layout);
+  for (auto _ : state) {
+    state.PauseTiming();
+    clear_store();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(parse_schematic(file.data(), file.size()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  clear_store();
+}
+BENCHMARK(BM_ParseFullDrawingFile)->Unit(benchmark::kMillisecond);
+
+// Every blank-separated word of the file through std::from_chars as a
+// float: the least a reader of these numbers can do.
+void BM_FromCharsLoopPeer(benchmark::State& state) {
+  std::string file;
+  if (!full_file(state, &file)) return;
+  for (auto _ : state) {
+    const char* p = file.data();
+    const char* end = p + file.size();
+    float sum = 0;
+    while (p < end) {
+      while (p < end && (*p == ' ' || *p == '\r' || *p == '\n' || *p == '\t')) ++p;
+      float value = 0;
+      auto result = std::from_chars(p, end, value);
+      if (result.ptr != p) {
+        sum += value;
+        p = result.ptr;
+      }
+      while (p < end && !(*p == ' ' || *p == '\r' || *p == '\n' || *p == '\t')) ++p;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+}
+BENCHMARK(BM_FromCharsLoopPeer)->Unit(benchmark::kMillisecond);
+
+// Load Diagram's work: the file read, then parsed.
+void BM_LoadFullDrawingFromFile(benchmark::State& state) {
+  std::string file;
+  if (!full_file(state, &file)) return;
+  screen_layout_for_mode(18, &screen_layout);
+  const std::string path = full_drawing_path();
+  for (auto _ : state) {
+    state.PauseTiming();
+    clear_store();
+    state.ResumeTiming();
+    std::string contents;
+    os_read_file(path.c_str(), &contents);
+    benchmark::DoNotOptimize(parse_schematic(contents.data(), contents.size()));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
+  clear_store();
+}
+BENCHMARK(BM_LoadFullDrawingFromFile)->Unit(benchmark::kMillisecond);
+
+std::string dxf_path() { return (std::filesystem::temp_directory_path() / "velmora-bench" / "FULL.DXF").string(); }
+
+void BM_DxfExportFullDrawingFile(benchmark::State& state) {
+  std::string file;
+  if (!full_file(state, &file)) return;
+  screen_layout_for_mode(18, &screen_layout);
+  clear_store();
+  parse_schematic(file.data(), file.size());
+  const std::string path = dxf_path();
+  for (auto _ : state) benchmark::DoNotOptimize(write_dxf_file(path.c_str()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(path)));
+  clear_store();
+}
+BENCHMARK(BM_DxfExportFullDrawingFile)->Unit(benchmark::kMillisecond);
+
+// ezdxf building a document of the same entities and saving it, timed by
+// the script itself around the writing alone.
+void BM_EzdxfFullDrawingPeer(benchmark::State& state) {
+  std::string file;
+  if (!full_file(state, &file)) return;
+  const std::string script = std::string(VELMORA_BENCH_SCRIPTS) + "/ezdxf_peer.py";
+  const std::string exported = dxf_path(), out = dxf_path() + ".EZDXF", report = dxf_path() + ".TIME";
+  if (!std::filesystem::exists(exported)) {
+    state.SkipWithError("the DXF export benchmark runs first");
+    return;
+  }
+  for (auto _ : state) {
+    const char* argv[] = {VELMORA_BENCH_PYTHON, script.c_str(), exported.c_str(), out.c_str(), nullptr};
+    if (!run_program(argv, report.c_str())) {
+      state.SkipWithError("ezdxf could not write the entities (python3-ezdxf missing?)");
+      return;
+    }
+    std::ifstream in(report);
+    double seconds = 0;
+    in >> seconds;
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_EzdxfFullDrawingPeer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The program's own peak memory for a DXF export of the full drawing, less
+// that for a netlist export of it (same reading, small output): what the
+// DXF writing itself holds, against the DXF's size.
+long peak_kib_of(const std::vector<std::string>& words) {
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv.data()), environ) != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+void BM_DxfExportMemory(benchmark::State& state) {
+  std::string file;
+  if (!full_file(state, &file)) return;
+  const std::string input = full_drawing_path(), dxf = dxf_path() + ".CLI", netlist = dxf_path() + ".NLT";
+  long dxf_kib = 0, netlist_kib = 0;
+  for (auto _ : state) {
+    dxf_kib = peak_kib_of({VELMORA_BINARY, "export-dxf", input, dxf});
+    netlist_kib = peak_kib_of({VELMORA_BINARY, "export-netlist", input, netlist});
+  }
+  if (dxf_kib < 0 || netlist_kib < 0) {
+    state.SkipWithError("the program's exports failed");
+    return;
+  }
+  const double dxf_mib = static_cast<double>(std::filesystem::file_size(dxf)) / (1 << 20);
+  state.counters["dxf_MiB"] = dxf_mib;
+  state.counters["export_peak_MiB"] = dxf_kib / 1024.0;
+  state.counters["writing_MiB"] = (dxf_kib - netlist_kib) / 1024.0;
+  state.counters["writing_per_dxf"] = (dxf_kib - netlist_kib) / 1024.0 / dxf_mib;
+}
+BENCHMARK(BM_DxfExportMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+const bool parse_ratio = bench_ratio({"schematic parse against a bare from_chars loop (speed)",
+                                      "BM_ParseFullDrawingFile", "BM_FromCharsLoopPeer", true, 0.75});
+const bool load_ratio = bench_ratio({"loading from the file against parsing from memory",
+                                     "BM_LoadFullDrawingFromFile", "BM_ParseFullDrawingFile", false, 1.1});
+const bool dxf_ratio = bench_ratio({"DXF export against ezdxf writing the same entities",
+                                    "BM_DxfExportFullDrawingFile", "BM_EzdxfFullDrawingPeer/iterations:1/manual_time",
+                                    true, 100});
+
+}  // namespace

@@ -122,7 +122,8 @@ int run_conversion(int argc, char** argv) {
   }
   const char* command = argv[0];
   if (int status = load_input(argv[1])) return status;
-  if (strcmp(command, "export-dxf") == 0) return write_output(argv[2], format_dxf());
+  if (strcmp(command, "export-dxf") == 0)
+    return write_dxf_file(argv[2]) ? 0 : fail("cannot write %s", argv[2]);
   if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());
   if (strcmp(command, "render") == 0) return render_png(argv[2]);
   return print_page(argv[2]);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "io/output_name.h"
+#include "platform/os.h"
 #include "store/store.h"
 #include "view/view.h"
 
@@ -208,11 +209,23 @@ void dxf_write_text(float x, float y, char* text, float size, int16_t orientatio
   }
 }
 
-}  // namespace
+// Text gathered in a chunk that is handed to the file whenever it is full;
+// without a file the whole text stays in memory.
+constexpr size_t DXF_CHUNK = 1 << 16;
 
-std::string format_dxf() {
-  std::string out;
-  out.reserve(16384);
+struct DxfOutput {
+  std::string text;
+  OsReplacingFile* file = nullptr;
+};
+
+void hand_on_full_chunk(DxfOutput* out) {
+  if (!out->file || out->text.size() < DXF_CHUNK) return;
+  os_replacing_write(out->file, out->text.data(), out->text.size());
+  out->text.clear();
+}
+
+void generate_dxf(DxfOutput* output) {
+  std::string& out = output->text;
   out.append(FIXED_SECTIONS);
   float xmin, ymin, xmax, ymax;
   compute_extents(&xmin, &ymin, &xmax, &ymax);
@@ -220,24 +233,51 @@ std::string format_dxf() {
     ComponentSlot& slot = drawing_store.slots[s];
     const float ox = s == 0 ? 0.0f : slot.x1;
     const float oy = s == 0 ? 0.0f : slot.y1;
-    for (TextEntity* text = slot.texts.head; text; text = text->next)
+    for (TextEntity* text = slot.texts.head; text; text = text->next) {
       dxf_write_text(text->x + ox, ymax - (text->y + oy), text->text, text->size, text->orientation, &out);
-    for (const ArcEntity* arc = slot.arcs.head; arc; arc = arc->next)
+      hand_on_full_chunk(output);
+    }
+    for (const ArcEntity* arc = slot.arcs.head; arc; arc = arc->next) {
       dxf_write_arc(arc->cx + ox, ymax - (arc->cy + oy), arc->radius, arc->start_x + ox, ymax - (arc->start_y + oy),
                     arc->end_x + ox, ymax - (arc->end_y + oy), &out);
-    for (const LineEntity* line = slot.lines.head; line; line = line->next)
+      hand_on_full_chunk(output);
+    }
+    for (const LineEntity* line = slot.lines.head; line; line = line->next) {
       dxf_write_line(line->x1 + ox, ymax - (line->y1 + oy), line->x2 + ox, ymax - (line->y2 + oy), line->flags,
                      &out);
+      hand_on_full_chunk(output);
+    }
   }
   for (int c = 1; c <= drawing_store.connection_count; ++c) {
-    for (const LineEntity* wire = drawing_store.connections[c].wires.head; wire; wire = wire->next)
+    for (const LineEntity* wire = drawing_store.connections[c].wires.head; wire; wire = wire->next) {
       dxf_write_line(wire->x1, ymax - wire->y1, wire->x2, ymax - wire->y2, wire->flags, &out);
+      hand_on_full_chunk(output);
+    }
   }
   out.append("ENDSEC\r\n0\r\nEOF\r\n");
-  return out;
+}
+
+}  // namespace
+
+std::string format_dxf() {
+  DxfOutput out;
+  out.text.reserve(16384);
+  generate_dxf(&out);
+  return std::move(out.text);
+}
+
+bool write_dxf_file(const char* path) {
+  OsReplacingFile file;
+  if (!os_replacing_open(path, &file)) return false;
+  DxfOutput out;
+  out.file = &file;
+  out.text.reserve(DXF_CHUNK + 65536);
+  generate_dxf(&out);
+  os_replacing_write(&file, out.text.data(), out.text.size());
+  return os_replacing_commit(&file);
 }
 
 void export_dxf() {
-  run_export(61, "Enter name of DXF output file: ", 32, ".dxf", "Calculating and writing...", format_dxf,
+  run_export(61, "Enter name of DXF output file: ", 32, ".dxf", "Calculating and writing...", write_dxf_file,
              "The DXF file could not be written.");
 }

@@ -6,6 +6,7 @@
 
 #include "io/output_name.h"
 #include "io/record_lines.h"
+#include "platform/os.h"
 #include "store/store.h"
 
 namespace {
@@ -48,6 +49,7 @@ std::string format_netlist() {
 }
 
 void export_netlist() {
-  run_export(53, "Enter name of export file: ", 28, ".nlt", "Writing...", format_netlist,
+  run_export(53, "Enter name of export file: ", 28, ".nlt", "Writing...",
+             [](const char* path) { return os_write_file_replacing(path, format_netlist()); },
              "The netlist file could not be written.");
 }

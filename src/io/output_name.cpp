@@ -54,14 +54,14 @@ bool ask_output_name(const char* question, int field_col, const char* extension,
 }
 
 void run_export(int last_col, const char* question, int field_col, const char* extension, const char* progress,
-                std::string (*format)(), const char* failure_text) {
+                bool (*write)(const char* path), const char* failure_text) {
   mplus_mouse_hide();
   gr_set_text_colour(2);
   WindowHandle prompt = mplus_popup_open_text(5, 5, 9, last_col, 2, 1, 0);
   char name[FILE_NAME_CAPACITY];
   if (ask_output_name(question, field_col, extension, name)) {
     write_padded(2, progress, 38);
-    if (!os_write_file_replacing(name, format())) show_file_error(failure_text);
+    if (!write(name)) show_file_error(failure_text);
   }
   mplus_popup_close(prompt);
   mplus_mouse_show();

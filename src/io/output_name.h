@@ -13,11 +13,11 @@ bool ask_output_name(const char* question, int field_col, const char* extension,
 
 // A whole export command: hides the mouse, opens the prompt window (text
 // rows 5 to 9, columns 5 to last_col), asks for the name as above, shows the
-// progress text padded to 38 characters at row 2, writes what format makes
+// progress text padded to 38 characters at row 2, has write write the file
 // (replacing any file of that name only once all of it is written) and
 // closes the window. A write that fails is reported with failure_text.
 void run_export(int last_col, const char* question, int field_col, const char* extension, const char* progress,
-                std::string (*format)(), const char* failure_text);
+                bool (*write)(const char* path), const char* failure_text);
 
 // Shows text padded with blanks to width at (row, 1) of the current window.
 void write_padded(int row, const char* text, int width);

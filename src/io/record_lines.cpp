@@ -42,16 +42,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool matches_word(const char* p, const char* end, const char* word) {
-  size_t n = std::strlen(word);
-  if (static_cast<size_t>(end - p) < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = p[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
-  }
-  return true;
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -127,6 +117,33 @@ const char* parse_hex_real(const char* p, const char* end, float* value) {
     kept = mantissa << -drop;
   }
   *value = std::ldexp(static_cast<float>(kept), static_cast<int>(last));
+  return p;
+}
+
+// The numbers these files hold are mostly short decimals ("12.345"): with
+// at most 2^24 as digits and ten decimals, both are exact floats and one
+// division rounds the value correctly, as the general parser would. Null
+// for anything else (exponents, long digits), which the general parser takes.
+const char* parse_short_decimal(const char* p, const char* end, float* value) {
+  static constexpr float POWERS[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  uint32_t digits = 0;
+  int decimals = -1;  // -1 before the point
+  bool any = false;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<uint32_t>(c - '0');
+      if (digits > (1u << 24)) return nullptr;
+      any = true;
+      if (decimals >= 0 && ++decimals > 10) return nullptr;
+    } else if (c == '.' && decimals < 0) {
+      decimals = 0;
+    } else {
+      break;
+    }
+  }
+  if (!any || (p < end && (*p == 'e' || *p == 'E'))) return nullptr;
+  *value = static_cast<float>(digits) / POWERS[decimals < 0 ? 0 : decimals];
   return p;
 }
 
@@ -243,16 +260,19 @@ bool read_real(RecordReader* reader, float* value) {
     negative = *p == '-';
     ++p;
   }
+  if (p >= end) return fail(reader);
   // Infinities and NaNs are numbers to formatted input, but no coordinate
-  // can be one: they are refused like any other text.
-  if (matches_word(p, end, "inf") || matches_word(p, end, "nan")) return fail(reader);
-  if (p >= end || *p == '+' || *p == '-') return fail(reader);
+  // can be one: they are refused like any other text (and no number starts
+  // with these letters).
+  const char first = *p;
+  if (first == 'i' || first == 'I' || first == 'n' || first == 'N' || first == '+' || first == '-')
+    return fail(reader);
   float parsed = 0;
   const char* stop = nullptr;
-  if (end - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+  if (first == '0' && end - p >= 3 && (p[1] == 'x' || p[1] == 'X') &&
       (is_hex_digit(p[2]) || (p[2] == '.' && end - p >= 4 && is_hex_digit(p[3])))) {
     stop = parse_hex_real(p + 2, end, &parsed);
-  } else {
+  } else if (!(stop = parse_short_decimal(p, end, &parsed))) {
     // Too small for a float gives zero or the nearest subnormal; too large
     // gives an infinity, refused below.
     auto result = fast_float::from_chars(p, end, parsed, fast_float::chars_format::general);

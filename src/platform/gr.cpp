@@ -4,9 +4,12 @@
 #include "platform/gr.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/console_fonts.h"
+#include "platform/gr_internal.h"
 
 namespace {
 
@@ -28,8 +31,13 @@ struct GrSettings {
   int current_x = 0, current_y = 0;
 };
 
+struct Clip {
+  int64_t x1, y1, x2, y2;  // absolute, inclusive; empty when x1 > x2 or y1 > y2
+};
+
 struct GrState {
   GrSettings s;
+  Clip clip = {0, 0, -1, -1};  // the viewport cut to the screen, kept with every change of either
   uint32_t changes = 0;
   // Fixed storage so the pointer handed out by gr_screen stays valid across modes.
   uint8_t pixels[GR_MAX_WIDTH * GR_MAX_HEIGHT] = {};
@@ -38,15 +46,10 @@ struct GrState {
 // The single framebuffer of the program.
 GrState gr_state;
 
-struct Clip {
-  int64_t x1, y1, x2, y2;  // absolute, inclusive; empty when x1 > x2 or y1 > y2
-};
-
-Clip clip_rect() {
+void update_clip() {
   const GrSettings& s = gr_state.s;
-  Clip c{std::max(s.view_x1, 0), std::max(s.view_y1, 0), std::min(s.view_x2, s.width - 1),
-         std::min(s.view_y2, s.height - 1)};
-  return c;
+  gr_state.clip = Clip{std::max(s.view_x1, 0), std::max(s.view_y1, 0), std::min(s.view_x2, s.width - 1),
+                       std::min(s.view_y2, s.height - 1)};
 }
 
 // The value actually stored: 0..15, or 0/15 on the 2-colour screen.
@@ -83,11 +86,29 @@ uint64_t first_at_least(uint64_t lo, uint64_t hi, uint64_t k, uint64_t d, uint64
   return a;
 }
 
+// Writes count pixels from index, step apart, with the minor step taken
+// whenever the error term carries. Indexes, not pointers: nothing is formed
+// outside the framebuffer, not even one step past the last pixel.
+template <bool Xor, bool Solid>
+void walk(int64_t index, uint64_t count, int64_t major_step, int64_t minor_step, uint64_t remainder, uint64_t step_d,
+          uint64_t two_n, uint8_t colour, uint16_t mask, uint64_t i, uint64_t di) {
+  uint8_t* pixels = gr_state.pixels;
+  for (uint64_t k = 0; k < count; ++k, i += di) {  // i: pixel number from the caller's start, modulo 2^64
+    if (Solid || ((mask >> (15 - (i & 15))) & 1)) pixels[index] = Xor ? static_cast<uint8_t>(pixels[index] ^ colour) : colour;
+    index += major_step;
+    remainder += step_d;  // d <= n, so one carry at most
+    if (remainder >= two_n) {
+      remainder -= two_n;
+      index += minor_step;
+    }
+  }
+}
+
 // The line is walked from the end with the smaller major coordinate whatever
 // order the caller gives, so both directions set the same pixels (a line can
 // be erased by drawing it back); the style mask still counts from (ax, ay).
 void draw_line_abs(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint16_t mask) {
-  const Clip c = clip_rect();
+  const Clip& c = gr_state.clip;
   if (c.x1 > c.x2 || c.y1 > c.y2) return;
   const uint8_t colour = stored_colour(gr_state.s.colour);
   const bool xor_mode = gr_state.s.write_mode == GR_WRITE_XOR;
@@ -102,70 +123,87 @@ void draw_line_abs(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint16_t mask
   const uint64_t n = static_cast<uint64_t>(pb - pa);
   const uint64_t d = static_cast<uint64_t>(qb > qa ? qb - qa : qa - qb);
   const int64_t sign = qb >= qa ? 1 : -1;
-  const int64_t major_lo = x_major ? c.x1 : c.y1, major_hi = x_major ? c.x2 : c.y2;
-  const int64_t minor_lo = x_major ? c.y1 : c.x1, minor_hi = x_major ? c.y2 : c.x2;
-
-  // Steps whose major coordinate is inside the clip.
-  int64_t jl = std::max<int64_t>(0, major_lo - pa), jh = std::min<int64_t>(static_cast<int64_t>(n), major_hi - pa);
-  if (jl > jh) return;
-  // Steps whose minor coordinate qa + sign * offset is inside the clip.
-  int64_t klo = sign > 0 ? minor_lo - qa : qa - minor_hi;  // wanted offset range
-  int64_t khi = sign > 0 ? minor_hi - qa : qa - minor_lo;
-  if (khi < 0 || klo > static_cast<int64_t>(d)) return;
-  uint64_t ulo = static_cast<uint64_t>(jl), uhi = static_cast<uint64_t>(jh);
-  if (n > 0) {
-    if (klo > 0) ulo = std::max(ulo, first_at_least(ulo, uhi, static_cast<uint64_t>(klo), d, n));
-    if (khi < static_cast<int64_t>(d)) {
-      uint64_t past = first_at_least(ulo, uhi, static_cast<uint64_t>(khi) + 1, d, n);
-      if (past == 0) return;
-      uhi = std::min(uhi, past - 1);
-    }
-  } else if (klo > 0 || khi < 0) {
-    return;
-  }
+  uint64_t ulo = 0, uhi = n;
   // The first step's offset exactly, then an error term: the same pixels as
-  // minor_offset gives for every step, without a division per pixel. The
-  // step range was clipped on both axes above, so every pixel lies inside.
-  const uint64_t two_n = 2 * n;
-  uint64_t offset = 0, remainder = 0;
-  if (n > 0 && n < (uint64_t(1) << 30)) {  // screen-sized: 64 bits suffice
-    const uint64_t numerator = 2 * ulo * d + n;
-    offset = numerator / two_n;
-    remainder = numerator % two_n;
-  } else if (n > 0) {
-    using u128 = unsigned __int128;
-    const u128 numerator = u128(2) * ulo * d + n;
-    offset = static_cast<uint64_t>(numerator / two_n);
-    remainder = static_cast<uint64_t>(numerator % two_n);
+  // minor_offset gives for every step, without a division per pixel.
+  uint64_t offset = 0, remainder = n;
+  if (!inside(c, ax, ay) || !inside(c, bx, by)) {
+    const int64_t major_lo = x_major ? c.x1 : c.y1, major_hi = x_major ? c.x2 : c.y2;
+    const int64_t minor_lo = x_major ? c.y1 : c.x1, minor_hi = x_major ? c.y2 : c.x2;
+    // Steps whose major coordinate is inside the clip.
+    int64_t jl = std::max<int64_t>(0, major_lo - pa), jh = std::min<int64_t>(static_cast<int64_t>(n), major_hi - pa);
+    if (jl > jh) return;
+    // Steps whose minor coordinate qa + sign * offset is inside the clip.
+    int64_t klo = sign > 0 ? minor_lo - qa : qa - minor_hi;  // wanted offset range
+    int64_t khi = sign > 0 ? minor_hi - qa : qa - minor_lo;
+    if (khi < 0 || klo > static_cast<int64_t>(d)) return;
+    ulo = static_cast<uint64_t>(jl);
+    uhi = static_cast<uint64_t>(jh);
+    if (n > 0) {
+      if (klo > 0) ulo = std::max(ulo, first_at_least(ulo, uhi, static_cast<uint64_t>(klo), d, n));
+      if (khi < static_cast<int64_t>(d)) {
+        uint64_t past = first_at_least(ulo, uhi, static_cast<uint64_t>(khi) + 1, d, n);
+        if (past == 0) return;
+        uhi = std::min(uhi, past - 1);
+      }
+    } else if (klo > 0 || khi < 0) {
+      return;
+    }
+    // No step left on both axes at once: the line passes the clip by.
+    if (ulo > uhi) return;
+    if (n > 0 && n < (uint64_t(1) << 30)) {  // screen-sized: 64 bits suffice
+      const uint64_t numerator = 2 * ulo * d + n;
+      offset = numerator / (2 * n);
+      remainder = numerator % (2 * n);
+    } else if (n > 0) {
+      using u128 = unsigned __int128;
+      const u128 numerator = u128(2) * ulo * d + n;
+      offset = static_cast<uint64_t>(numerator / (2 * n));
+      remainder = static_cast<uint64_t>(numerator % (2 * n));
+    }
   }
+  // The step range was clipped on both axes, so every pixel lies inside.
   const int64_t width = gr_state.s.width;
-  const int64_t major_step = x_major ? 1 : width;
-  const int64_t minor_step = (x_major ? width : 1) * sign;
   const int64_t major0 = pa + static_cast<int64_t>(ulo);
   const int64_t minor0 = qa + sign * static_cast<int64_t>(offset);
-  uint8_t* p = &gr_state.pixels[(x_major ? minor0 : major0) * width + (x_major ? major0 : minor0)];
-  const uint64_t step_d = 2 * d;
+  const int64_t index = (x_major ? minor0 : major0) * width + (x_major ? major0 : minor0);
+  const uint64_t count = uhi - ulo + 1;
   const bool solid = mask == 0xFFFF;
-  for (uint64_t j = ulo; j <= uhi; ++j) {
-    const uint64_t i = reversed ? n - j : j;  // pixel number counted from the caller's start
-    if (solid || ((mask >> (15 - (i & 15))) & 1)) *p = xor_mode ? static_cast<uint8_t>(*p ^ colour) : colour;
-    p += major_step;
-    remainder += step_d;  // d <= n, so one carry at most
-    if (two_n && remainder >= two_n) {
-      remainder -= two_n;
-      p += minor_step;
-    }
+  if (solid && !xor_mode && x_major && d == 0) {  // a solid row
+    std::memset(&gr_state.pixels[index], colour, count);
+    return;
   }
+  const int64_t major_step = x_major ? 1 : width;
+  const int64_t minor_step = (x_major ? width : 1) * sign;
+  // With n == 0 the single pixel never steps; an unreachable carry keeps the loop uniform.
+  const uint64_t two_n = n ? 2 * n : 1, step_d = n ? 2 * d : 0;
+  const uint64_t i0 = reversed ? n - ulo : ulo, di = reversed ? ~uint64_t(0) : 1;
+  if (solid && xor_mode)
+    walk<true, true>(index, count, major_step, minor_step, remainder, step_d, two_n, colour, mask, i0, di);
+  else if (solid)
+    walk<false, true>(index, count, major_step, minor_step, remainder, step_d, two_n, colour, mask, i0, di);
+  else if (xor_mode)
+    walk<true, false>(index, count, major_step, minor_step, remainder, step_d, two_n, colour, mask, i0, di);
+  else
+    walk<false, false>(index, count, major_step, minor_step, remainder, step_d, two_n, colour, mask, i0, di);
 }
 
+// Solid replace-mode rows are one memset each.
 void fill_abs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour, bool xor_mode) {
-  const Clip c = clip_rect();
+  const Clip& c = gr_state.clip;
   x1 = std::max(x1, c.x1);
   y1 = std::max(y1, c.y1);
   x2 = std::min(x2, c.x2);
   y2 = std::min(y2, c.y2);
-  for (int64_t y = y1; y <= y2; ++y)
-    for (int64_t x = x1; x <= x2; ++x) put(x, y, colour, xor_mode);
+  if (x1 > x2) return;
+  for (int64_t y = y1; y <= y2; ++y) {
+    uint8_t* row = &gr_state.pixels[y * gr_state.s.width];
+    if (!xor_mode) {
+      std::memset(row + x1, colour, static_cast<size_t>(x2 - x1 + 1));
+    } else {
+      for (int64_t x = x1; x <= x2; ++x) row[x] ^= colour;
+    }
+  }
 }
 
 const uint8_t* glyph(unsigned char ch) {
@@ -227,6 +265,7 @@ int gr_set_video_mode(int mode) {
   s.write_mode = GR_WRITE_REPLACE;
   s.style = GR_STYLE_SOLID;
   s.current_x = s.current_y = 0;
+  update_clip();
   ++gr_state.changes;
   return s.text_rows;
 }
@@ -239,6 +278,7 @@ void gr_set_viewport(int x1, int y1, int x2, int y2) {
   s.view_y2 = y2;
   s.origin_x = x1;
   s.origin_y = y1;
+  update_clip();
 }
 
 void gr_set_view_origin(int x, int y) {
@@ -312,10 +352,96 @@ void gr_line_to(int x, int y) {
   ++gr_state.changes;
 }
 
+namespace {
+
+constexpr int64_t MASK_SIDE = 8;
+
+// The pixels of every line that fits an 8 x 8 mask, by its major length n,
+// minor length d, which axis is major and which way the minor goes, placed
+// with its smaller corner at the mask's: the offsets of draw_line_abs.
+struct LinePatterns {
+  uint64_t at[2][2][MASK_SIDE][MASK_SIDE];  // [x major][minor rising][n][d], d <= n
+};
+
+constexpr LinePatterns make_line_patterns() {
+  LinePatterns p{};
+  for (int x_major = 0; x_major < 2; ++x_major)
+    for (int rising = 0; rising < 2; ++rising)
+      for (int64_t n = 0; n < MASK_SIDE; ++n)
+        for (int64_t d = 0; d <= n; ++d) {
+          uint64_t mask = 0;
+          for (int64_t j = 0; j <= n; ++j) {
+            const int64_t offset = n ? (2 * j * d + n) / (2 * n) : 0;
+            const int64_t minor = rising ? offset : d - offset;
+            const int64_t x = x_major ? j : minor, y = x_major ? minor : j;
+            mask |= uint64_t(1) << (y * MASK_SIDE + x);
+          }
+          p.at[x_major][rising][n][d] = mask;
+        }
+  return p;
+}
+
+constexpr LinePatterns LINE_PATTERNS = make_line_patterns();
+
+// Sets the pixels of a line, relative to the mask's corner, in the mask.
+inline void mask_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint64_t* mask) {
+  const int64_t dx = bx - ax, dy = by - ay;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const bool x_major = adx >= ady;
+  // Walked from the end with the smaller major coordinate; the minor rises
+  // along the walk when both differences have the same sign.
+  const bool rising = x_major ? (dx >= 0) == (dy >= 0) || dy == 0 : (dy >= 0) == (dx >= 0) || dx == 0;
+  const int64_t n = x_major ? adx : ady, d = x_major ? ady : adx;
+  const int64_t corner_x = std::min(ax, bx), corner_y = std::min(ay, by);
+  *mask |= LINE_PATTERNS.at[x_major][rising][n][d] << (corner_y * MASK_SIDE + corner_x);
+}
+
+}  // namespace
+
+void gr_line_batch(const int (*ends)[4], int count) {
+  GrSettings& s = gr_state.s;
+  if (count <= 0) return;
+  // In replace mode with a solid style the lines' order does not matter and
+  // a pixel set twice is set once: small batches are gathered in a mask.
+  bool small = s.mode != 0 && s.write_mode == GR_WRITE_REPLACE && s.style == GR_STYLE_SOLID;
+  int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+  for (int i = 0; i < count && small; ++i) {
+    for (int k = 0; k < 4; k += 2) {
+      const int64_t x = int64_t(ends[i][k]) + s.origin_x, y = int64_t(ends[i][k + 1]) + s.origin_y;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+    small = x1 - x0 < MASK_SIDE && y1 - y0 < MASK_SIDE;
+  }
+  if (!small) {
+    for (int i = 0; i < count; ++i) {
+      gr_move_to(ends[i][0], ends[i][1]);
+      gr_line_to(ends[i][2], ends[i][3]);
+    }
+    return;
+  }
+  uint64_t mask = 0;
+  for (int i = 0; i < count; ++i)
+    mask_line(int64_t(ends[i][0]) + s.origin_x - x0, int64_t(ends[i][1]) + s.origin_y - y0,
+              int64_t(ends[i][2]) + s.origin_x - x0, int64_t(ends[i][3]) + s.origin_y - y0, &mask);
+  const Clip& c = gr_state.clip;
+  const uint8_t colour = stored_colour(s.colour);
+  for (; mask; mask &= mask - 1) {
+    const int bit = __builtin_ctzll(mask);
+    const int64_t x = x0 + bit % MASK_SIDE, y = y0 + bit / MASK_SIDE;
+    if (inside(c, x, y)) gr_state.pixels[y * s.width + x] = colour;
+  }
+  s.current_x = ends[count - 1][2];
+  s.current_y = ends[count - 1][3];
+  ++gr_state.changes;
+}
+
 void gr_set_pixel(int x, int y) {
   GrSettings& s = gr_state.s;
   const int64_t ax = int64_t(x) + s.origin_x, ay = int64_t(y) + s.origin_y;
-  if (s.mode != 0 && inside(clip_rect(), ax, ay)) put(ax, ay, stored_colour(s.colour), s.write_mode == GR_WRITE_XOR);
+  if (s.mode != 0 && inside(gr_state.clip, ax, ay)) put(ax, ay, stored_colour(s.colour), s.write_mode == GR_WRITE_XOR);
   ++gr_state.changes;
 }
 
@@ -336,6 +462,25 @@ void gr_rectangle(int fill, int x1, int y1, int x2, int y2) {
   fill_abs(ax1, ay2, ax2, ay2, colour, xor_mode);
   fill_abs(ax1, ay1 + 1, ax1, ay2 - 1, colour, xor_mode);
   fill_abs(ax2, ay1 + 1, ax2, ay2 - 1, colour, xor_mode);
+}
+
+bool gr_target(GrTarget* t) {
+  const GrSettings& s = gr_state.s;
+  const Clip& c = gr_state.clip;
+  *t = GrTarget{gr_state.pixels, s.width, c.x1, c.y1, c.x2, c.y2, s.origin_x, s.origin_y, stored_colour(s.colour),
+                s.write_mode == GR_WRITE_XOR};
+  return s.mode != 0;
+}
+
+void gr_note_change() { ++gr_state.changes; }
+
+void gr_put_row(const GrTarget& t, int64_t y, int64_t x1, int64_t x2) {
+  uint8_t* row = &t.pixels[y * t.width];
+  if (!t.xor_mode) {
+    std::memset(row + x1, t.colour, static_cast<size_t>(x2 - x1 + 1));
+    return;
+  }
+  for (int64_t x = x1; x <= x2; ++x) row[x] ^= t.colour;
 }
 
 GrScreen gr_screen() {
@@ -415,6 +560,7 @@ uint32_t gr_change_count() { return gr_state.changes; }
 
 void gr_reset() {
   gr_state.s = GrSettings{};
+  update_clip();
   std::memset(gr_state.pixels, 0, sizeof gr_state.pixels);
   ++gr_state.changes;  // keeps growing, so a window never misses a frame
 }

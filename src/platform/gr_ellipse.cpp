@@ -7,13 +7,18 @@
 // every row, and the outline is worked out row by row from it; only the rows
 // and columns inside the viewport cost anything, so huge boxes are as cheap as
 // small ones. Arcs are the outline pixels whose direction from the centre lies
-// in the sweep, so an arc always lies on the outline gr_ellipse draws. Pixels
-// go through gr_set_pixel and gr_rectangle, which clip and apply the write mode.
+// in the sweep, so an arc always lies on the outline gr_ellipse draws. The
+// rows' half-widths depend on the box's size alone and are kept per size, so
+// the junction dots and the arcs a drawing repeats cost a table look-up a
+// row; pixels are written directly, already clipped.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/gr.h"
+#include "platform/gr_internal.h"
 
 namespace {
 
@@ -49,6 +54,7 @@ struct Ellipse {
   bool has_flat;   // some column lies where the curve is flatter than 45 degrees
   uint64_t u_flat;  // the last such column
   uint64_t v_flat;  // rows below this (in magnitude) belong to the steep part
+  const int32_t* half;  // row_half_width for v = 0..h when kept for this size, else null
 };
 
 // Row magnitude of the outline pixel in column magnitude u (flat part): the
@@ -87,16 +93,8 @@ int64_t row_half_width(const Ellipse& e, uint64_t v) {
                      static_cast<int64_t>(e.w));
 }
 
-bool make_ellipse(int x1, int y1, int x2, int y2, Ellipse* e) {
-  e->x1 = std::min(x1, x2);
-  e->x2 = std::max(x1, x2);
-  e->y1 = std::min(y1, y2);
-  e->y2 = std::max(y1, y2);
-  if (e->x2 - e->x1 > GR_MAX_BOX || e->y2 - e->y1 > GR_MAX_BOX) return false;
-  e->sx = e->x1 + e->x2;
-  e->sy = e->y1 + e->y2;
-  e->w = static_cast<uint64_t>(e->x2 - e->x1);
-  e->h = static_cast<uint64_t>(e->y2 - e->y1);
+// The parts of the shape that depend on the size alone.
+void shape_for_size(Ellipse* e) {
   // The 45-degree point: u^2 (w^2 + h^2) <= w^4.
   int64_t u = 0;
   if (e->w > 0) {
@@ -108,6 +106,71 @@ bool make_ellipse(int x1, int y1, int x2, int y2, Ellipse* e) {
   e->has_flat = u >= 0;
   e->u_flat = e->has_flat ? static_cast<uint64_t>(u) : 0;
   e->v_flat = e->has_flat ? flat_row(*e, e->u_flat) : e->h + 2;
+}
+
+// Shapes kept by size: small boxes (the dots, arcs of a drawing seen whole)
+// in a table, others of screen height in a map that starts again when full.
+struct KeptShape {
+  bool has_flat = false;
+  uint64_t u_flat = 0, v_flat = 0;
+  std::vector<int32_t> half;  // empty until first used
+};
+constexpr uint64_t SMALL_SIDE = 64;
+constexpr uint64_t KEPT_HEIGHT_MAX = 4096;
+constexpr size_t KEPT_SHAPES_MAX = 1024;
+
+struct ShapeStore {
+  KeptShape small[SMALL_SIDE][SMALL_SIDE];
+  std::unordered_map<uint64_t, KeptShape> other;
+};
+
+ShapeStore& shape_store() {
+  static ShapeStore* store = new ShapeStore;  // lives as long as the program; never freed on purpose
+  return *store;
+}
+
+void use_kept_shape(Ellipse* e) {
+  e->half = nullptr;
+  KeptShape* kept;
+  if (e->w < SMALL_SIDE && e->h < SMALL_SIDE) {
+    kept = &shape_store().small[e->w][e->h];
+  } else if (e->h <= KEPT_HEIGHT_MAX) {
+    auto& other = shape_store().other;
+    if (other.size() >= KEPT_SHAPES_MAX) other.clear();
+    kept = &other[e->w << 32 | e->h];
+  } else {
+    shape_for_size(e);
+    return;
+  }
+  if (kept->half.empty()) {
+    shape_for_size(e);
+    kept->has_flat = e->has_flat;
+    kept->u_flat = e->u_flat;
+    kept->v_flat = e->v_flat;
+    kept->half.resize(e->h + 1);
+    for (uint64_t v = 0; v <= e->h; ++v) kept->half[v] = static_cast<int32_t>(row_half_width(*e, v));
+  }
+  e->has_flat = kept->has_flat;
+  e->u_flat = kept->u_flat;
+  e->v_flat = kept->v_flat;
+  e->half = kept->half.data();
+}
+
+// row_half_width for v <= h, from the kept table where there is one.
+inline int64_t half_width(const Ellipse& e, uint64_t v) { return e.half ? e.half[v] : row_half_width(e, v); }
+
+bool make_ellipse(int x1, int y1, int x2, int y2, Ellipse* e) {
+  e->x1 = std::min(x1, x2);
+  e->x2 = std::max(x1, x2);
+  e->y1 = std::min(y1, y2);
+  e->y2 = std::max(y1, y2);
+  if (e->x2 - e->x1 > GR_MAX_BOX || e->y2 - e->y1 > GR_MAX_BOX) return false;
+  e->sx = e->x1 + e->x2;
+  e->sy = e->y1 + e->y2;
+  e->w = static_cast<uint64_t>(e->x2 - e->x1);
+  e->h = static_cast<uint64_t>(e->y2 - e->y1);
+  e->half = nullptr;
+  use_kept_shape(e);
   return true;
 }
 
@@ -115,13 +178,8 @@ struct Area {
   int64_t x1, y1, x2, y2;  // the viewport relative to the view origin
 };
 
-Area visible_area() {
-  int vx1, vy1, vx2, vy2, ox, oy;
-  gr_get_viewport(&vx1, &vy1, &vx2, &vy2);
-  gr_get_view_origin(&ox, &oy);
-  const GrScreen screen = gr_screen();
-  return Area{int64_t(std::max(vx1, 0)) - ox, int64_t(std::max(vy1, 0)) - oy,
-              int64_t(std::min(vx2, screen.width - 1)) - ox, int64_t(std::min(vy2, screen.height - 1)) - oy};
+Area visible_area(const GrTarget& t) {
+  return Area{t.x1 - t.origin_x, t.y1 - t.origin_y, t.x2 - t.origin_x, t.y2 - t.origin_y};
 }
 
 // Calls plot(x, y, X, Y) once for every visible outline pixel, with (X, Y)
@@ -134,10 +192,10 @@ void for_each_outline_pixel(const Ellipse& e, const Area& a, Plot plot) {
   for (int64_t y = ya; y <= yb; ++y) {
     const int64_t Y = 2 * y - e.sy;
     const uint64_t v = static_cast<uint64_t>(std::llabs(Y));
-    const int64_t outer = row_half_width(e, v);
+    const int64_t outer = half_width(e, v);
     if (outer < 0) continue;
     // Magnitudes in (inner, outer] are on the outline; the top row is whole.
-    int64_t inner = v + 2 > e.h ? -outer - 2 : row_half_width(e, v + 2);
+    int64_t inner = v + 2 > e.h ? -outer - 2 : half_width(e, v + 2);
     if (inner >= outer) inner = outer - 2;
     const auto run = [&](int64_t X1, int64_t X2) {  // doubled offsets, inclusive, same parity
       const int64_t x1 = std::max((X1 + e.sx) / 2, a.x1), x2 = std::min((X2 + e.sx) / 2, a.x2);
@@ -153,66 +211,93 @@ void for_each_outline_pixel(const Ellipse& e, const Area& a, Plot plot) {
 }
 
 // Directions as on the screen, y pointing up, counterclockwise positive.
+// T is wide enough for the products of the components: 128 bits in
+// general, 64 when every component is below 2^30.
+template <class T>
 struct Direction {
-  i128 x, y;
+  T x, y;
 };
 
-i128 cross(const Direction& a, const Direction& b) { return a.x * b.y - a.y * b.x; }
-i128 dot(const Direction& a, const Direction& b) { return a.x * b.x + a.y * b.y; }
+template <class T>
+T cross(const Direction<T>& a, const Direction<T>& b) { return a.x * b.y - a.y * b.x; }
+template <class T>
+T dot(const Direction<T>& a, const Direction<T>& b) { return a.x * b.x + a.y * b.y; }
 
 // The sweep counterclockwise from `from` to `to`, both included; equal
 // directions mean the whole turn.
+template <class T>
 struct Sweep {
-  Direction from, to;
+  Direction<T> from, to;
   bool whole;
+  int to_half;
+  Sweep(const Direction<T>& f, const Direction<T>& t) : from(f), to(t) {
+    whole = cross(from, to) == 0 && dot(from, to) > 0;
+    to_half = half(to);
+  }
   // 0 for directions in [0, 180) degrees past `from`, 1 for [180, 360).
-  int half(const Direction& d) const {
-    const i128 c = cross(from, d);
+  int half(const Direction<T>& d) const {
+    const T c = cross(from, d);
     return c > 0 || (c == 0 && dot(from, d) > 0) ? 0 : 1;
   }
-  bool contains(const Direction& d) const {
+  bool contains(const Direction<T>& d) const {
     if (whole || (d.x == 0 && d.y == 0)) return true;
-    const int hd = half(d), ht = half(to);
-    if (hd != ht) return hd < ht;
+    const int hd = half(d);
+    if (hd != to_half) return hd < to_half;
     return cross(d, to) >= 0;
   }
 };
 
 // A ray through the centre itself has no direction; it is taken as 0 degrees.
-Direction ray(const Ellipse& e, int x, int y) {
-  Direction d{i128(2) * x - e.sx, -(i128(2) * y - e.sy)};
+Direction<i128> ray(const Ellipse& e, int x, int y) {
+  Direction<i128> d{i128(2) * x - e.sx, -(i128(2) * y - e.sy)};
   if (d.x == 0 && d.y == 0) d.x = 1;
   return d;
+}
+
+bool below_2_30(const Direction<i128>& d) {
+  const i128 limit = i128(1) << 30;
+  return d.x > -limit && d.x < limit && d.y > -limit && d.y < limit;
+}
+
+template <class T>
+void draw_arc(const GrTarget& t, const Ellipse& e, const Direction<i128>& from, const Direction<i128>& to) {
+  const Sweep<T> sweep(Direction<T>{static_cast<T>(from.x), static_cast<T>(from.y)},
+                       Direction<T>{static_cast<T>(to.x), static_cast<T>(to.y)});
+  for_each_outline_pixel(e, visible_area(t), [&](int64_t x, int64_t y, int64_t X, int64_t Y) {
+    if (sweep.contains(Direction<T>{X, -Y})) gr_put(t, x + t.origin_x, y + t.origin_y);
+  });
 }
 
 }  // namespace
 
 void gr_ellipse(int fill, int x1, int y1, int x2, int y2) {
+  GrTarget t;
   Ellipse e;
-  if (gr_screen().mode == 0 || !make_ellipse(x1, y1, x2, y2, &e)) return;
-  const Area a = visible_area();
+  if (!gr_target(&t) || !make_ellipse(x1, y1, x2, y2, &e)) return;
+  gr_note_change();
+  const Area a = visible_area(t);
   if (fill != GR_FILL_SOLID) {
-    for_each_outline_pixel(e, a, [](int64_t x, int64_t y, int64_t, int64_t) {
-      gr_set_pixel(static_cast<int>(x), static_cast<int>(y));
-    });
+    for_each_outline_pixel(e, a, [&](int64_t x, int64_t y, int64_t, int64_t) { gr_put(t, x + t.origin_x, y + t.origin_y); });
     return;
   }
   const int64_t ya = std::max(e.y1, a.y1), yb = std::min(e.y2, a.y2);
   for (int64_t y = ya; y <= yb; ++y) {
-    const int64_t half = row_half_width(e, static_cast<uint64_t>(std::llabs(2 * y - e.sy)));
+    const int64_t half = half_width(e, static_cast<uint64_t>(std::llabs(2 * y - e.sy)));
     if (half < 0) continue;
     const int64_t xa = std::max((e.sx - half) / 2, a.x1), xb = std::min((e.sx + half) / 2, a.x2);
-    if (xa <= xb) gr_rectangle(GR_FILL_SOLID, static_cast<int>(xa), static_cast<int>(y), static_cast<int>(xb),
-                               static_cast<int>(y));
+    if (xa <= xb) gr_put_row(t, y + t.origin_y, xa + t.origin_x, xb + t.origin_x);
   }
 }
 
 void gr_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  GrTarget t;
   Ellipse e;
-  if (gr_screen().mode == 0 || !make_ellipse(x1, y1, x2, y2, &e)) return;
-  Sweep sweep{ray(e, x3, y3), ray(e, x4, y4), false};
-  sweep.whole = cross(sweep.from, sweep.to) == 0 && dot(sweep.from, sweep.to) > 0;
-  for_each_outline_pixel(e, visible_area(), [&](int64_t x, int64_t y, int64_t X, int64_t Y) {
-    if (sweep.contains(Direction{X, -Y})) gr_set_pixel(static_cast<int>(x), static_cast<int>(y));
-  });
+  if (!gr_target(&t) || !make_ellipse(x1, y1, x2, y2, &e)) return;
+  gr_note_change();
+  const Direction<i128> from = ray(e, x3, y3), to = ray(e, x4, y4);
+  // The outline's own offsets stay below 2^28 (the largest box).
+  if (below_2_30(from) && below_2_30(to))
+    draw_arc<int64_t>(t, e, from, to);
+  else
+    draw_arc<i128>(t, e, from, to);
 }

@@ -63,10 +63,10 @@ std::vector<std::string> directory_names(const std::string& dir) {
   return names;
 }
 
-bool write_all(int fd, const std::string& contents, int* error) {
+bool write_all(int fd, const char* data, size_t size, int* error) {
   size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       *error = errno;
@@ -81,9 +81,9 @@ bool write_all(int fd, const std::string& contents, int* error) {
   return true;
 }
 
-// Writes, flushes to the medium and closes; the descriptor is closed whatever happens.
-bool write_sync_close(int fd, const std::string& contents, int* error) {
-  bool ok = write_all(fd, contents, error);
+// Flushes to the medium and closes after a write that went as ok says; the
+// descriptor is closed whatever happens.
+bool sync_close(int fd, bool ok, int* error) {
   // Devices that cannot be synced say EINVAL; that is no failure of the data.
   if (ok && fsync(fd) != 0 && errno != EINVAL) {
     *error = errno;
@@ -94,6 +94,12 @@ bool write_sync_close(int fd, const std::string& contents, int* error) {
     ok = false;
   }
   return ok;
+}
+
+// Writes, flushes to the medium and closes; the descriptor is closed whatever happens.
+bool write_sync_close(int fd, const std::string& contents, int* error) {
+  bool ok = write_all(fd, contents.data(), contents.size(), error);
+  return sync_close(fd, ok, error);
 }
 
 }  // namespace
@@ -156,6 +162,8 @@ bool os_can_open_for_reading(const char* path) {
   return true;
 }
 
+// A regular file is read in one go into a string of its size; what has no
+// size to tell (a pipe, a device) or grew meanwhile is read on in pieces.
 bool os_read_file(const char* path, std::string* contents) {
   if (!path || !contents) return false;
   contents->clear();
@@ -163,9 +171,13 @@ bool os_read_file(const char* path, std::string* contents) {
   if (is_directory(name)) return false;
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
-  char buffer[65536];
+  struct stat st;
+  size_t done = 0;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) contents->resize(static_cast<size_t>(st.st_size));
+  char more[65536];
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    const bool whole = done == contents->size();
+    ssize_t n = whole ? read(fd, more, sizeof more) : read(fd, contents->data() + done, contents->size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       int e = errno;
@@ -174,8 +186,10 @@ bool os_read_file(const char* path, std::string* contents) {
       return fail_with(e);
     }
     if (n == 0) break;
-    contents->append(buffer, static_cast<size_t>(n));
+    if (whole) contents->append(more, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
+  contents->resize(done);  // a file that shrank meanwhile
   if (close(fd) != 0) {
     int e = errno;
     contents->clear();
@@ -206,22 +220,25 @@ void remove_stale_temporaries(const std::string& dir, const std::string& base) {
   }
 }
 
-bool os_write_file_replacing(const char* path, const std::string& contents) {
+bool os_replacing_open(const char* path, OsReplacingFile* file) {
+  *file = OsReplacingFile{};
   if (!path || !*path) return false;
-  std::string target = os_resolve_name(path);
-  std::string dir, base;
-  split_path(target, &dir, &base);
-  if (base.empty() || is_directory(target)) return false;
-  std::string temp = dir + "." + base + ".XXXXXX";
-  remove_stale_temporaries(dir, base);
+  file->target = os_resolve_name(path);
+  std::string base;
+  split_path(file->target, &file->dir, &base);
+  if (base.empty() || is_directory(file->target)) return false;
+  std::string temp = file->dir + "." + base + ".XXXXXX";
+  remove_stale_temporaries(file->dir, base);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) return fail_with(errno);
+  file->fd = fd;
+  file->temporary = name.data();
   // Keep the mode of the file being replaced; a new file gets the usual one.
   struct stat st;
   mode_t mode;
-  if (stat(target.c_str(), &st) == 0) {
+  if (stat(file->target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -229,23 +246,50 @@ bool os_write_file_replacing(const char* path, const std::string& contents) {
     mode = 0666 & ~mask;
   }
   fchmod(fd, mode);
-  int error = 0;
-  if (!write_sync_close(fd, contents, &error)) {
-    unlink(name.data());
+  return true;
+}
+
+bool os_replacing_write(OsReplacingFile* file, const char* data, size_t size) {
+  if (file->fd < 0 || file->error) return false;
+  return write_all(file->fd, data, size, &file->error);
+}
+
+void os_replacing_abandon(OsReplacingFile* file) {
+  if (file->fd >= 0) close(file->fd);
+  if (!file->temporary.empty()) unlink(file->temporary.c_str());
+  file->fd = -1;
+  file->temporary.clear();
+}
+
+bool os_replacing_commit(OsReplacingFile* file) {
+  if (file->fd < 0) return false;
+  const int fd = file->fd;
+  file->fd = -1;
+  int error = file->error;
+  if (!sync_close(fd, error == 0, &error)) {
+    os_replacing_abandon(file);
     return fail_with(error);
   }
-  if (rename(name.data(), target.c_str()) != 0) {
+  if (rename(file->temporary.c_str(), file->target.c_str()) != 0) {
     int e = errno;
-    unlink(name.data());
+    os_replacing_abandon(file);
     return fail_with(e);
   }
+  file->temporary.clear();
   // The rename itself reaches the medium with the directory.
-  int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+  int dfd = open(file->dir.empty() ? "." : file->dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (dfd >= 0) {
     fsync(dfd);
     close(dfd);
   }
   return true;
+}
+
+bool os_write_file_replacing(const char* path, const std::string& contents) {
+  OsReplacingFile file;
+  if (!os_replacing_open(path, &file)) return false;
+  os_replacing_write(&file, contents.data(), contents.size());
+  return os_replacing_commit(&file);
 }
 
 bool os_write_in_place(const char* path, const std::string& contents) {

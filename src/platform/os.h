@@ -34,6 +34,20 @@ bool os_read_file(const char* path, std::string* contents);  // with the letter-
 // replaces path only when everything was written and closed. The previous
 // file is untouched on failure.
 bool os_write_file_replacing(const char* path, const std::string& contents);
+// The same written in pieces, for files too large to hold: the pieces go to
+// the temporary file, which replaces path at os_replacing_commit only when
+// every piece was written and the file closed. A failed write keeps failing
+// until commit, which then reports it and removes the temporary file;
+// os_replacing_abandon removes it without replacing anything.
+struct OsReplacingFile {
+  int fd = -1;
+  int error = 0;  // the first failure, 0 while none
+  std::string temporary, target, dir;
+};
+bool os_replacing_open(const char* path, OsReplacingFile* file);
+bool os_replacing_write(OsReplacingFile* file, const char* data, size_t size);
+bool os_replacing_commit(OsReplacingFile* file);
+void os_replacing_abandon(OsReplacingFile* file);
 // Writes the whole contents over an existing file or device in place, with
 // the same device-error reporting. For tests, which aim it at a device that
 // fails; the program writes its files with os_write_file_replacing.

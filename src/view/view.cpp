@@ -187,10 +187,33 @@ void draw_arc_world(float cx, float cy, float radius, float start_x, float start
   gr_arc(x1, y1, x2, y2, sx, sy, ex, ey);
 }
 
+// A text's strokes are a few pixels long at most zooms: their pixel ends are
+// worked out at once and drawn as one batch. Strokes reaching past the held
+// range take the general path.
 void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
   WorldStroke strokes[CHAR_STROKES_MAX];
   const int n = char_strokes(c, size, x, y, strokes);
-  for (int i = 0; i < n; ++i) draw_line_world(strokes[i].x1, strokes[i].y1, strokes[i].x2, strokes[i].y2, 0, colour);
+  int ends[CHAR_STROKES_MAX][4];
+  const ViewWindow& v = view_window;
+  bool held = true;
+  for (int i = 0; i < n && held; ++i) {
+    const float fx1 = (strokes[i].x1 - v.origin_x) * v.scale_x, fy1 = (strokes[i].y1 - v.origin_y) * v.scale_y;
+    const float fx2 = (strokes[i].x2 - v.origin_x) * v.scale_x, fy2 = (strokes[i].y2 - v.origin_y) * v.scale_y;
+    held = within_hold(fx1) && within_hold(fy1) && within_hold(fx2) && within_hold(fy2);
+    // Inside the hold a value is finite and truncate_pixel is a plain truncation.
+    ends[i][0] = static_cast<int>(fx1);
+    ends[i][1] = static_cast<int>(fy1);
+    ends[i][2] = static_cast<int>(fx2);
+    ends[i][3] = static_cast<int>(fy2);
+  }
+  if (!held) {
+    for (int i = 0; i < n; ++i)
+      draw_line_world(strokes[i].x1, strokes[i].y1, strokes[i].x2, strokes[i].y2, 0, colour);
+    return;
+  }
+  if (n == 0) return;
+  gr_set_colour(colour);
+  gr_line_batch(ends, n);
 }
 
 void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour) {

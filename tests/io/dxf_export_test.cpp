@@ -11,10 +11,18 @@
 #include <unistd.h>
 
 #include "drawing_fixture.h"
+#include "io/schematic_file.h"
 
 namespace {
 
 using DxfExport = DrawingTest;
+
+std::string read_path(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
 
 std::string read_fixture(const char* name) {
   std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/tests/io/fixtures/" + name, std::ios::binary);
@@ -131,6 +139,25 @@ TEST_F(DxfExport, ComponentsAreFlattenedAtTheirPlace) {
   EXPECT_NE(entities.find(crlf("LINE\n8\nLINES\n10\n2.500000\n20\n2.500000\n11\n3.000000\n21\n2.500000\n0\n"
                                "LINE\n8\nLINES\n10\n3.000000\n20\n2.000000\n11\n3.000000\n21\n1.000000\n0\n")),
             std::string::npos);
+}
+
+// Streamed to the file in chunks, the full drawing's DXF is the same bytes
+// as the one made in memory; a name that cannot be written leaves nothing.
+TEST_F(DxfExport, TheFileWrittenInChunksIsTheWholeFile) {
+  const std::string schematic = read_fixture("full_drawing.sch");
+  ASSERT_TRUE(parse_schematic(schematic.data(), schematic.size()));
+  const std::string whole = format_dxf();
+  ASSERT_GT(whole.size(), 1000000u);  // many chunks
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("velmora-dxf-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "FULL.DXF").string();
+  ASSERT_TRUE(write_dxf_file(path.c_str()));
+  EXPECT_TRUE(read_path(path) == whole);
+  EXPECT_FALSE(write_dxf_file((dir / "missing" / "FULL.DXF").string().c_str()));
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+  std::filesystem::remove_all(dir);
 }
 
 // A real DXF reader takes the file and finds every entity on its layer.

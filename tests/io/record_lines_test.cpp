@@ -166,6 +166,38 @@ TEST(RecordReader, RealsRoundAsTheCLibraryDoes) {
     EXPECT_EQ(std::signbit(value), std::signbit(std::strtof(number.c_str(), nullptr))) << c.text;
     EXPECT_EQ(reader.pos, c.stop) << c.text;
   }
+  // Short decimals of every length and size, as the files hold them, and
+  // just past where their digits stop being an exact float.
+  std::mt19937 random(24);
+  for (int i = 0; i < 300000; ++i) {
+    char text[64];
+    const int whole_digits = static_cast<int>(random() % 10), decimals = static_cast<int>(random() % 13);
+    int n = 0;
+    if (random() % 4 == 0) text[n++] = '-';
+    for (int k = 0; k < whole_digits; ++k) text[n++] = static_cast<char>('0' + random() % 10);
+    if (decimals || whole_digits == 0) text[n++] = '.';
+    for (int k = 0; k < decimals; ++k) text[n++] = static_cast<char>('0' + random() % 10);
+    if (n == 1 && text[0] == '.') text[n++] = '5';
+    if (n == 1 && text[0] == '-') text[n++] = '7';
+    if (n == 2 && text[0] == '-' && text[1] == '.') text[n++] = '3';
+    text[n] = '\0';
+    RecordReader reader;
+    reader_init(&reader, text, static_cast<size_t>(n));
+    float value = 42;
+    ASSERT_TRUE(read_real(&reader, &value)) << text;
+    const float expected = std::strtof(text, nullptr);
+    ASSERT_EQ(value, expected) << text;
+    ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+  }
+  const char* boundaries[] = {"16777216", "16777217", "16777216.5", "1677721.65", "0.0000000001", "0.00000000001",
+                              "9999999999", "1.6777217", "16777.2165", "0.16777217"};
+  for (const char* text : boundaries) {
+    RecordReader reader;
+    reader_init(&reader, text, std::strlen(text));
+    float value = 42;
+    ASSERT_TRUE(read_real(&reader, &value)) << text;
+    EXPECT_EQ(value, std::strtof(text, nullptr)) << text;
+  }
   const char* refused[] = {"3.5e38", "0x1p128", "0x1.ffffffp127", "-0x1p200", "1e40"};
   for (const char* text : refused) {
     RecordReader reader;

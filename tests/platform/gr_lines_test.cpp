@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -194,6 +195,100 @@ TEST_F(GrLines, ClippingKeepsExactlyThePixelsOfTheUnclippedLine) {
     gr_set_viewport(98, 93, 110, 108);
     line(c.x1 - 98, c.y1 - 93, c.x2 - 98, c.y2 - 93);
     EXPECT_EQ(lit(), expected) << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2;
+  }
+}
+
+// Lines whose ranges overlap the viewport on each axis but that pass it by
+// at a corner: nothing of the screen changes (and nothing is touched
+// outside the framebuffer on the way).
+TEST_F(GrLines, LinesPassingTheViewportByChangeNothing) {
+  constexpr int R = 1 << 24;
+  const LineCase misses[] = {
+      {1, 20000, 22000, 1},      {22000, 1, 1, 20000},      {-50, 5, 5, -50},        {5, -50, -50, 5},
+      {0, 170, 170, 0},          {60, -40, 200, 40},        {200, 40, 60, -40},      {-R, R - 10, R, -R - 10},
+      {-20, 60, 20, 130},        {90, 200, 200, 55},        {R, 10, 30, R},          {-1, -1, -R, -R},
+      {150, 60, 60, 150},        {61, 149, 149, 61},
+  };
+  const uint16_t styles[] = {GR_STYLE_SOLID, GR_STYLE_BROKEN};
+  const int modes[] = {GR_WRITE_REPLACE, GR_WRITE_XOR};
+  fill_pattern();
+  const std::vector<uint8_t> before = snapshot();
+  gr_set_viewport(10, 10, 89, 89);  // 80 x 80, origin at its corner
+  for (uint16_t style : styles)
+    for (int mode : modes) {
+      gr_set_line_style(style);
+      gr_set_write_mode(mode);
+      for (const LineCase& c : misses) {
+        line(c.x1, c.y1, c.x2, c.y2);
+        ASSERT_EQ(snapshot(), before) << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2;
+      }
+    }
+}
+
+// Any line, in any mode and style, sets inside a viewport exactly the
+// pixels it sets there on the whole screen, whichever fast path it takes.
+TEST_F(GrLines, RandomLinesClipToThePixelsOfTheWholeLine) {
+  std::mt19937 random(19);
+  std::uniform_int_distribution<int> x_of(-400, 1040), y_of(-400, 880), corner_of(0, 300);
+  const uint16_t styles[] = {GR_STYLE_SOLID, GR_STYLE_DASHED, GR_STYLE_BROKEN};
+  for (int trial = 0; trial < 1500; ++trial) {
+    const LineCase c = {x_of(random), y_of(random), x_of(random), y_of(random)};
+    const int vx = corner_of(random), vy = corner_of(random) * 3 / 5;
+    const int vw = 1 + corner_of(random), vh = 1 + corner_of(random) / 2;
+    const uint16_t style = styles[trial % 3];
+    const int mode = trial % 2 ? GR_WRITE_XOR : GR_WRITE_REPLACE;
+    fill_pattern();
+    gr_set_line_style(style);
+    gr_set_write_mode(mode);
+    line(c.x1, c.y1, c.x2, c.y2);
+    const std::vector<uint8_t> whole = snapshot();
+    fill_pattern();
+    std::vector<uint8_t> expected = snapshot();
+    for (int y = vy; y <= vy + vh && y < 480; ++y)
+      for (int x = vx; x <= vx + vw && x < 640; ++x) expected[y * 640 + x] = whole[y * 640 + x];
+    gr_set_viewport(vx, vy, vx + vw, vy + vh);
+    line(c.x1 - vx, c.y1 - vy, c.x2 - vx, c.y2 - vy);
+    ASSERT_EQ(snapshot(), expected) << trial << ": " << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2
+                                    << " in " << vx << "," << vy << " +" << vw << "," << vh;
+    gr_set_viewport(0, 0, 639, 479);
+  }
+}
+
+// A batch sets the pixels its lines set one by one, in any mode and style,
+// small or not, inside or across the viewport's edges.
+TEST_F(GrLines, ABatchSetsThePixelsOfItsLinesOneByOne) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> corner_of(-12, 90), spread_of(0, 11), style_of(0, 5);
+  const uint16_t styles[] = {GR_STYLE_SOLID, GR_STYLE_SOLID, GR_STYLE_SOLID, GR_STYLE_SOLID, GR_STYLE_DASHED,
+                             GR_STYLE_BROKEN};
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int count = 1 + trial % 13;
+    const int x0 = corner_of(random), y0 = corner_of(random), spread = spread_of(random);
+    std::uniform_int_distribution<int> offset_of(0, spread);
+    int ends[13][4];
+    for (int i = 0; i < count; ++i)
+      for (int k = 0; k < 4; ++k) ends[i][k] = (k % 2 ? y0 : x0) + offset_of(random);
+    const uint16_t style = styles[style_of(random)];
+    const int mode = trial % 7 == 0 ? GR_WRITE_XOR : GR_WRITE_REPLACE;
+    std::vector<uint8_t> drawn[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      fill_pattern();
+      gr_set_viewport(4, 6, 70, 75);  // the batch's corner ranges across every edge
+      gr_set_line_style(style);
+      gr_set_write_mode(mode);
+      gr_set_colour(trial % 16);
+      if (pass == 0) {
+        for (int i = 0; i < count; ++i) line(ends[i][0], ends[i][1], ends[i][2], ends[i][3]);
+      } else {
+        gr_line_batch(ends, count);
+      }
+      gr_set_line_style(GR_STYLE_SOLID);
+      gr_set_write_mode(GR_WRITE_REPLACE);
+      gr_set_colour(15);
+      gr_line_to(0, 0);  // from the current point, which must be the last end in both
+      drawn[pass] = snapshot();
+    }
+    ASSERT_EQ(drawn[1], drawn[0]) << "trial " << trial;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/os.h"
 
@@ -90,6 +91,37 @@ TEST_F(Os, NamesAreFoundWhateverTheirLetterCase) {
   EXPECT_EQ(handler_calls, 0);  // names that cannot be opened are no device errors
 }
 
+// A file is read whole: in one go by its size, and what tells no size (a
+// kernel file, a pipe) in pieces, however long; an empty file is empty.
+TEST_F(Os, ReadsWholeFilesWhateverTheirSize) {
+  const size_t sizes[] = {0, 1, 65535, 65536, 65537, 300001};
+  for (size_t size : sizes) {
+    std::string written(size, '\0');
+    for (size_t i = 0; i < size; ++i) written[i] = static_cast<char>(i * 131 + i / 251);
+    put("READ.BIN", written);
+    std::string contents = "left over";
+    ASSERT_TRUE(os_read_file("READ.BIN", &contents)) << size;
+    EXPECT_TRUE(contents == written) << size;
+  }
+  std::string status;
+  ASSERT_TRUE(os_read_file("/proc/self/status", &status));
+  EXPECT_NE(status.find("Name:"), std::string::npos);
+  EXPECT_EQ(status.back(), '\n');
+
+  ASSERT_EQ(mkfifo("PIPE", 0600), 0);
+  const std::string sent(200000, 'p');
+  std::thread writer([&] {
+    FILE* out = std::fopen("PIPE", "wb");
+    std::fwrite(sent.data(), 1, sent.size(), out);
+    std::fclose(out);
+  });
+  std::string received;
+  const bool read = os_read_file("PIPE", &received);
+  writer.join();
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(received == sent);
+}
+
 TEST_F(Os, ListsOnlyFilesSortedByName) {
   put("b.def", "");
   put("A.DEF", "");
@@ -132,6 +164,53 @@ TEST_F(Os, AFailedReplacingWriteKeepsTheOldFile) {
   EXPECT_FALSE(os_write_file_replacing("nowhere/KEEP.SCH", "x"));
   EXPECT_FALSE(os_write_file_replacing("", "x"));
   EXPECT_EQ(handler_calls, 0);
+}
+
+// The pieces of a replacing write reach the file only at the commit, all of
+// them; a failure part way, or giving up, leaves the old file and no
+// temporary one.
+TEST_F(Os, AReplacingWriteInPiecesIsWholeOrNothing) {
+  put("BIG.DXF", "old");
+  OsReplacingFile file;
+  ASSERT_TRUE(os_replacing_open("BIG.DXF", &file));
+  std::string all;
+  for (int i = 0; i < 50; ++i) {
+    const std::string piece(1000 + i, static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(os_replacing_write(&file, piece.data(), piece.size()));
+    all += piece;
+    ASSERT_EQ(slurp("BIG.DXF"), "old");  // nothing shows before the commit
+  }
+  ASSERT_TRUE(os_replacing_commit(&file));
+  EXPECT_EQ(slurp("BIG.DXF"), all);
+  EXPECT_EQ(names_here(), (std::set<std::string>{"BIG.DXF"}));
+
+  ASSERT_TRUE(os_replacing_open("BIG.DXF", &file));
+  ASSERT_TRUE(os_replacing_write(&file, "new", 3));
+  os_replacing_abandon(&file);
+  EXPECT_EQ(slurp("BIG.DXF"), all);
+  EXPECT_EQ(names_here(), (std::set<std::string>{"BIG.DXF"}));
+
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ASSERT_TRUE(os_replacing_open("BIG.DXF", &file));
+  const std::string piece(3000, 'z');
+  const bool first = os_replacing_write(&file, piece.data(), piece.size());
+  const bool second = os_replacing_write(&file, piece.data(), piece.size());  // past the limit
+  const bool third = os_replacing_write(&file, "z", 1);                      // keeps failing
+  const bool committed = os_replacing_commit(&file);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(third);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(slurp("BIG.DXF"), all);
+  EXPECT_EQ(names_here(), (std::set<std::string>{"BIG.DXF"}));
+  EXPECT_FALSE(os_replacing_open("nowhere/BIG.DXF", &file));
 }
 
 // A save killed while it writes (here by the size limit's signal, which

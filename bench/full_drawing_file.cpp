@@ -1,0 +1,74 @@
+#include "full_drawing_file.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+struct FullDrawing {
+  bool tried = false, ok = false;
+  std::string contents, why, path;
+};
+
+FullDrawing& drawing() {
+  static FullDrawing d;
+  return d;
+}
+
+}  // namespace
+
+bool run_program(const char* const argv[], const char* output_path) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output_path) posix_spawn_file_actions_addopen(&actions, 1, output_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool full_drawing_from_script(std::string* contents, std::string* why) {
+  FullDrawing& d = drawing();
+  if (!d.tried) {
+    d.tried = true;
+    const std::string script = VELMORA_FULL_DRAWING_SCRIPT;
+    if (!std::filesystem::exists(script)) {
+      d.why = "no full drawing: " + script + " is absent (set VELMORA_FULL_DRAWING_SCRIPT)";
+    } else {
+      const std::string dir = (std::filesystem::temp_directory_path() / "velmora-bench").string();
+      std::filesystem::create_directories(dir);
+      d.path = dir + "/FULL.SCH";
+      const char* argv[] = {VELMORA_BENCH_PYTHON, script.c_str(), d.path.c_str(), nullptr};
+      if (!run_program(argv)) {
+        d.why = "the full drawing's script failed: " + script;
+      } else {
+        std::ifstream in(d.path, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        d.contents = buffer.str();
+        d.ok = !d.contents.empty();
+        if (!d.ok) d.why = "the full drawing's script wrote nothing";
+      }
+    }
+  }
+  if (!d.ok) {
+    if (why) *why = d.why;
+    return false;
+  }
+  if (contents) *contents = d.contents;
+  return true;
+}
+
+const std::string& full_drawing_path() { return drawing().path; }

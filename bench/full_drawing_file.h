@@ -1,0 +1,13 @@
+// The full drawing the speed figures are measured on: a schematic file
+// written by a script kept beside the project (its path is a build
+// setting), with texts and dots weighed as in real schematics.
+#pragma once
+#include <string>
+
+// The file's bytes, written once per run into a temporary folder; false with
+// a reason when the script is absent or fails.
+bool full_drawing_from_script(std::string* contents, std::string* why);
+// The path of that file on disk (empty before a successful call above).
+const std::string& full_drawing_path();
+// Runs a program without a shell and waits; true when it exits 0.
+bool run_program(const char* const argv[], const char* output_path = nullptr);
