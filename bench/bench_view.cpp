@@ -49,7 +49,7 @@ bool load_full_drawing_file(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return false;
   }
-  set_up_screen();
+  set_up_bench_screen();
   free_all_records();
   clear_drawing();
   if (!parse_schematic(file.data(), file.size())) {
