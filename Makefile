@@ -1,5 +1,7 @@
 # make run  - installs what is missing, builds and starts the editor
 # make test - installs what is missing, builds and runs every test
+# make web  - installs what is missing and builds the browser edition into build-web/
+# make serve - serves build-web/ on 127.0.0.1, port PORT
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
@@ -9,12 +11,19 @@ DEB_PACKAGES = cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libgmock
   libbenchmark-dev libpng-dev libcairo2-dev libx11-dev console-setup-linux xvfb xauth xdotool \
   python3 python3-ezdxf poppler-utils imagemagick libclang-rt-14-dev zlib1g-dev \
   libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin
+# What the browser edition and its tests need besides.
+WEB_DEB_PACKAGES = emscripten nodejs python3 python3-selenium chromium chromium-driver zlib1g-dev \
+  console-setup-linux libfast-float-dev libfmt-dev
+WEB_BUILD ?= build-web
+PORT      ?= 8080
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-asan build deps fuzz bench clean
+.PHONY: run test test-asan build deps fuzz bench clean web web-deps serve test-web
 
-deps:
-	@missing=""; for p in $(DEB_PACKAGES); do \
+deps: PACKAGES = $(DEB_PACKAGES)
+web-deps: PACKAGES = $(WEB_DEB_PACKAGES)
+deps web-deps:
+	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -28,7 +37,9 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what it runs: the editor and its print program, not the test suite.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target velmora zorvel
 	@sh tools/prepare-workspace.sh "$(WORKDIR)"
 	cd "$(WORKDIR)" && "$(CURDIR)/$(BUILD)/velmora" $(ARGS)
 
@@ -48,5 +59,19 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON -DVELMORA_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
 
+# The browser edition. Debian's emscripten optimiser finds its JavaScript
+# modules only through NODE_PATH.
+web: web-deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DVELMORA_WEB_OUT=$(CURDIR)/$(WEB_BUILD) > /dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+
+serve: web
+	cd $(WEB_BUILD) && /usr/bin/python3 -m http.server $(PORT) --bind 127.0.0.1
+
+# The browser suite: the page in headless Chromium against velmora --script.
+test-web: web build
+	/usr/bin/python3 tests/web/run_web_tests.py --site $(WEB_BUILD) --velmora $(BUILD)/velmora
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)

@@ -12,18 +12,8 @@
 
 namespace {
 
-void set_up_screen() {
-  gr_reset();
-  mplus_reset();
-  mplus_set_video_mode(18);
-  screen_layout_for_mode(18, &screen_layout);
-  screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2,
-                                                          3, screen_layout.background_colour);
-  clear_drawing();
-}
-
 void BM_RegenerateFullDrawing(benchmark::State& state) {
-  set_up_screen();
+  set_up_bench_screen();
   build_full_drawing();
   snap_value = state.range(0) ? 0.1f : 0.0f;
   for (auto _ : state) {
@@ -59,7 +49,7 @@ bool load_full_drawing_file(benchmark::State& state) {
     state.SkipWithError(why.c_str());
     return false;
   }
-  set_up_screen();
+  set_up_bench_screen();
   free_all_records();
   clear_drawing();
   if (!parse_schematic(file.data(), file.size())) {

@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/gr.h"
+#include "platform/mplus.h"
 #include "store/store.h"
+#include "ui/screen_layout.h"
+#include "view/new_diagram.h"
 
 namespace {
 
@@ -75,4 +79,14 @@ void build_full_drawing() {
   drawing_store.component_count = MAX_COMPONENTS;
   for (int16_t index = 1; index <= MAX_CONNECTIONS; ++index) fill_connection(index);
   drawing_store.connection_count = MAX_CONNECTIONS;
+}
+
+void set_up_bench_screen() {
+  gr_reset();
+  mplus_reset();
+  mplus_set_video_mode(18);
+  screen_layout_for_mode(18, &screen_layout);
+  screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2,
+                                                          3, screen_layout.background_colour);
+  clear_drawing();
 }

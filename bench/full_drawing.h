@@ -7,6 +7,10 @@
 // grid inside the start view, so that regeneration draws every entity.
 void build_full_drawing();
 
+// The 640 x 480 screen with the menu kit's drawing window, and an empty
+// drawing in the store.
+void set_up_bench_screen();
+
 constexpr int FULL_DRAWING_LINES_PER_COMPONENT = 80;
 constexpr int FULL_DRAWING_ARCS_PER_COMPONENT = 12;
 constexpr int FULL_DRAWING_TEXTS_PER_COMPONENT = 8;

@@ -15,7 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/mplus.h"
 #include "platform/os.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/window_backend.h"
 #include "store/store.h"
 #include "ui/device_error.h"
 #include "ui/menu_tree.h"
@@ -259,7 +259,7 @@ int velmora_main(int argc, char** argv) {
   reset_program_state();
   std::string error;
   std::unique_ptr<Backend> backend =
-      options.script ? make_headless_backend(options.script, &error) : make_sdl_backend(options.integer_scale, &error);
+      options.script ? make_headless_backend(options.script, &error) : make_window_backend(options.integer_scale, &error);
   if (!backend) {
     fprintf(stderr, "velmora: %s\n", error.c_str());
     return options.script ? 2 : 1;

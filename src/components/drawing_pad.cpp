@@ -571,13 +571,23 @@ void run_drawing_pad() {
   SetAside saved;
   WindowHandle window;
   enter_pad(&saved, &window);
-  for (;;) {
-    CommandCode code = wait_for_menu_command();
-    if (code == 1) {
-      if (confirm_exit()) break;
-      continue;
+  try {
+    for (;;) {
+      CommandCode code = wait_for_menu_command();
+      if (code == 1) {
+        if (confirm_exit()) break;
+        continue;
+      }
+      run_pad_command(code, window);
     }
-    run_pad_command(code, window);
+  } catch (...) {
+    // The run ends inside the pad (a script ran out, a close was confirmed):
+    // the screen and the store stay as they are, and the free drawing set
+    // aside is given back to the heap.
+    free_lines(&saved.lines);
+    free_arcs(&saved.arcs);
+    free_texts(&saved.texts);
+    throw;
   }
   leave_pad(saved, window);
 }

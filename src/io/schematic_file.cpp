@@ -117,6 +117,9 @@ bool read_slot_fields(RecordReader* reader, int16_t index, bool* touched) {
   *touched = false;
   if (!read_string_line(reader, slot.name, NAME_CAPACITY)) return false;
   *touched = true;
+  // A record cut off before its numbers holds none of an earlier drawing's.
+  slot.pin_count = 0;
+  slot.pad_size_code = 0;
   if (
       !read_string_line(reader, slot.designation, DESIGNATION_CAPACITY) ||
       !read_string_line(reader, slot.definition_file, DEFINITION_FILE_CAPACITY))
@@ -190,8 +193,8 @@ void append_view_line(std::string* out) {
   append_four_reals(out, view_window.origin_x, view_window.origin_y, view_right(), view_bottom());
 }
 
-// The line a save writes for the view taken from these corners, read back:
-// false when it has no area.
+// The line a save writes for the view in view_window, and the view that
+// line reads back as; false when it reads as no view.
 bool view_after_save(std::string* line, ViewWindow* view) {
   line->clear();
   append_view_line(line);

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <set>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_host.h"
+#endif
+
 namespace {
 
 DeviceErrorHandler device_error_handler_installed = nullptr;
@@ -372,6 +376,11 @@ bool os_make_temp_name(char* name_template) {
 
 void os_replace_program(const char* path, const std::vector<std::string>& argv) {
   if (!path) return;
+#ifdef __EMSCRIPTEN__
+  // A page runs no other program; its print program is its own.
+  web_replace_program(path, argv);
+  return;
+#endif
   std::vector<char*> args;
   std::string program = path;
   if (argv.empty()) args.push_back(program.data());

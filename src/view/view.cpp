@@ -1,6 +1,8 @@
 #include "view/view.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/gr.h"
@@ -324,6 +326,23 @@ void compute_extents(float* xmin, float* ymin, float* xmax, float* ymax) {
   *ymin = y_lo;
   *xmax = x_hi;
   *ymax = y_hi;
+}
+
+void widen_extents_by_texts(float* xmin, float* ymin, float* xmax, float* ymax) {
+  const DrawingStore& store = drawing_store;
+  for (int s = 0; s <= store.component_count && s < SLOT_COUNT; ++s) {
+    const ComponentSlot& slot = store.slots[s];
+    for (const TextEntity* t = slot.texts.head; t; t = t->next) {
+      float x = slot.x1 + t->x, y = slot.y1 + t->y;
+      float along = static_cast<float>(std::strlen(t->text)) * t->size;
+      float x_end = x + (t->orientation == 1 ? along : t->size);
+      float y_end = y + (t->orientation == 1 ? t->size : along);
+      *xmin = std::min(*xmin, std::min(x, x_end));
+      *ymin = std::min(*ymin, std::min(y, y_end));
+      *xmax = std::max(*xmax, std::max(x, x_end));
+      *ymax = std::max(*ymax, std::max(y, y_end));
+    }
+  }
 }
 
 float view_right() { return view_window.origin_x + static_cast<float>(screen_layout.max_x) / view_window.scale_x; }

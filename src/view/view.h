@@ -38,6 +38,9 @@ void regenerate(WindowHandle window);
 // the drawing window's rule, or the pad's 0..5 square for any other window.
 void draw_grid(WindowHandle window);
 void compute_extents(float* xmin, float* ymin, float* xmax, float* ymax);
+// Widens extents so that every text's cells lie inside them whole (a
+// horizontal text runs right from its point, a vertical one down).
+void widen_extents_by_texts(float* xmin, float* ymin, float* xmax, float* ymax);
 
 // The world rectangle the view covers: origin to origin + max / scale.
 float view_right();

@@ -108,6 +108,30 @@ void zoom_total() {
   mplus_mouse_show();
 }
 
+void fit_view_to_drawing_and_texts() {
+  constexpr float MARGIN_PIXELS = 8.0f;
+  float xmin, ymin, xmax, ymax;
+  compute_extents(&xmin, &ymin, &xmax, &ymax);
+  widen_extents_by_texts(&xmin, &ymin, &xmax, &ymax);
+  float w = std::fabs(xmax - xmin), h = std::fabs(ymax - ymin);
+  // The drawing window's area, 2 pixels inside its frame: the view's own
+  // width and height (max_x, max_y pixels) reach under the prompt line.
+  float area_w = static_cast<float>(screen_layout.max_x - 3);
+  float area_h = static_cast<float>(screen_layout.max_y - 39);
+  if (w < 1.0E10f && h < 1.0E10f && (w >= MIN_ZOOM_SIDE || h >= MIN_ZOOM_SIDE)) {
+    float across = w >= MIN_ZOOM_SIDE ? (area_w - MARGIN_PIXELS) / w : 1.0E30f;
+    float down = h >= MIN_ZOOM_SIDE ? (area_h - 2 * MARGIN_PIXELS) / h : 1.0E30f;
+    float scale = std::min(across, down);
+    view_window.scale_x = scale;
+    view_window.scale_y = scale;
+    // The left edge stays on the drawing, as Zoom Total has it; up and down
+    // the drawing is centred.
+    view_window.origin_x = xmin;
+    view_window.origin_y = (ymin + ymax) * 0.5f - area_h * 0.5f / scale;
+  }
+  regenerate(screen_layout.drawing_window);
+}
+
 void shift_space() {
   gr_set_text_colour(PROMPT_COLOUR);
   mplus_mouse_hide();

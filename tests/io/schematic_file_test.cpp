@@ -236,7 +236,7 @@ struct SavedAfterDamage {
 
 TEST_F(SchematicFile, WhatADamagedFileLeavesSavesAndReadsBackTheSame) {
   const SavedAfterDamage cases[] = {
-      {"component cut after its name", VIEW_AND_SNAP "1\r\n" SLOT0 "7400\r\n", "\r\n7400\r\n?\r\n?\r\n"},
+      {"component cut after its name", VIEW_AND_SNAP "1\r\n" SLOT0 "7400\r\n", "\r\n7400\r\n?\r\n?\r\n0  0\r\n"},
       {"component cut after its designation", VIEW_AND_SNAP "1\r\n" SLOT0 "7400\r\nU1\r\n",
        "\r\n7400\r\nU1\r\n?\r\n"},
       {"free drawing cut after its name", VIEW_AND_SNAP "0\r\nsheet\r\n", "\r\nsheet\r\nfir\r\ndust\r\n"},

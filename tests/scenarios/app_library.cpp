@@ -64,4 +64,41 @@ TEST(StarterLibrary, PlaceConnectAndExport) {
             "1\r\nR1\r\n2\r\nC1\r\n1\r\n");
 }
 
+// The README's first steps, key for key: pin numbers written as small texts
+// and a wire whose first segment starts exactly on R1's lead end.
+TEST(StarterLibrary, TheGuidesFirstSteps) {
+  TempDir dir;
+  install_library(dir);
+  auto component = [](const char* name, const char* designation, const char* at, const char* label) {
+    return std::string("type ") + name + "\nkey Enter\ntype " + designation +
+           "\nkey Enter\nkey Space\ntype axial2\nkey Enter\nkey Enter\ntype 3\nkey Enter\n"
+           "key Space\ntype res\nkey Enter\nkey Y\nkey Y\nwclick " + at + "\nwclick " + label +
+           "\ntype 0.15\nkey Enter\nkey Y\n";
+  };
+  std::string script = "key Space\nmenu Components > Place Component\nkey A\n" +
+                       component("Load resistor", "R1", "1 2", "1.3 1.8") + "key Enter\n" +
+                       component("Second resistor", "R2", "3 2", "3.3 1.8") + "key Esc\nkey N\n";
+  script +=
+      "menu Nconnections > Make Connection\nkey A\nwclick 1.5 2.1\nwclick 3.5 2.1\n"
+      "type 2\nkey Enter\nwclick 2 2.3\ntype 0.1\nkey Enter\n"  // the source pin's number
+      "type 1\nkey Enter\nkey Esc\n"                             // the destination's, without
+      "key Enter\n"                                                // Is this Okay?
+      "key E\nwclick 1.98 2.13\nwclick 3 2.1\nkey Esc\nkey N\nkey N\n"
+      "menu File > Save Diagram\ntype amp\nkey Enter\nkey y\n";
+  ASSERT_EQ(run_in_process(dir.path(), script), 0);
+  ASSERT_EQ(drawing_store.component_count, 2);
+  const ComponentSlot& r1 = drawing_store.slots[1];
+  ASSERT_EQ(list_length(r1.texts), 2);  // the designation and the pin number
+  const TextEntity* pin = r1.texts.head->next;
+  EXPECT_STREQ(pin->text, "2");
+  EXPECT_EQ(pin->size, 0.1f);
+  EXPECT_EQ(list_length(drawing_store.slots[2].texts), 1);
+  ASSERT_EQ(drawing_store.connection_count, 1);
+  const LineEntity* wire = drawing_store.connections[1].wires.head;
+  ASSERT_NE(wire, nullptr);
+  EXPECT_FLOAT_EQ(wire->x1, 2.0f);  // R1 at (1, 2), its lead ending at (1, 0.15)
+  EXPECT_FLOAT_EQ(wire->y1, 2.15f);
+  EXPECT_TRUE(file_exists(dir.file("AMP.SCH")));
+}
+
 }  // namespace

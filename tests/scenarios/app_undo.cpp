@@ -117,11 +117,54 @@ INSTANTIATE_TEST_SUITE_P(
                    "Make Connection"},
         ChangeCase{"ZoomIn", "START.SCH", "menu Entities > Zoom > In\nwclick 1 1\nwclick 3 2\n", "Zoom In"},
         ChangeCase{"ZoomTotal", "EX.SCH", "menu Entities > Zoom > Total\n", "Zoom Total"},
+        ChangeCase{"WheelZoom", "START.SCH", "wheel up 320 240\n", "Wheel Zoom"},
         ChangeCase{"ShiftSpace", "START.SCH", "menu Entities > Shift Space\nwclick 1 1\nwclick 2 2\n", "Shift Space"},
         ChangeCase{"SnapOff", "START.SCH", "menu Entities > Snap To\nkey Enter\n", "Snap To"},
         ChangeCase{"NewDiagram", "EX.SCH", "menu File > New Diagram\nkey Enter\n", "New Diagram"},
         ChangeCase{"Load", "EX.SCH", LOAD_START, "Load Diagram"}),
     [](const auto& info) { return std::string(info.param.test_name); });
+
+template <class T>
+void append_bytes(std::string* s, const T& value) {
+  s->append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The store's numbers and texts, the view and the snap value, bit for bit.
+std::string exact_state() {
+  std::string s;
+  append_bytes(&s, view_window);
+  append_bytes(&s, snap_value);
+  for (int i = 0; i <= drawing_store.component_count; ++i) {
+    const ComponentSlot& slot = drawing_store.slots[i];
+    s += slot.name, s += slot.designation;
+    append_bytes(&s, slot.x1), append_bytes(&s, slot.y1), append_bytes(&s, slot.x2), append_bytes(&s, slot.y2);
+    for (const LineEntity* l = slot.lines.head; l; l = l->next)
+      append_bytes(&s, l->x1), append_bytes(&s, l->y1), append_bytes(&s, l->x2), append_bytes(&s, l->y2);
+    for (const ArcEntity* a = slot.arcs.head; a; a = a->next)
+      append_bytes(&s, a->cx), append_bytes(&s, a->start_x), append_bytes(&s, a->end_y), append_bytes(&s, a->radius);
+    for (const TextEntity* t = slot.texts.head; t; t = t->next) s += t->text, append_bytes(&s, t->x);
+  }
+  for (int i = 1; i <= drawing_store.connection_count; ++i)
+    for (const LineEntity* w = drawing_store.connections[i].wires.head; w; w = w->next)
+      append_bytes(&s, w->x1), append_bytes(&s, w->y2);
+  return s;
+}
+
+TEST(Undo, TheStateComesBackBitForBitNotAsTheFileRoundsIt) {
+  // A zoom window and a rotation leave numbers that three decimals cannot hold.
+  const std::string changes =
+      "menu Entities > Zoom > In\nwclick 0.3 0.3\nwclick 5.3 4.1\n"
+      "menu Components > Place Component\nkey E\nkey F\ntype 1\nkey Enter\nkey N\n";
+  Drawing d;
+  ASSERT_EQ(d.run("EX.SCH", changes), 0);
+  const std::string expected = exact_state();
+  Drawing d2;
+  ASSERT_EQ(d2.run("EX.SCH", changes + "menu Entities > Shift Space\nwclick 1 1\nwclick 2 2\n" + draw_line(1, 2, 2, 2) +
+                                 UNDO + UNDO),
+            0);
+  EXPECT_EQ(prompt_line(), note("Undone: Shift Space"));
+  EXPECT_TRUE(exact_state() == expected);
+}
 
 TEST(Undo, ADrawingPadVisitIsNoChangeOfItsOwn) {
   Drawing d;
@@ -244,8 +287,10 @@ TEST(Undo, KeysInsideCommandsAndOpenListsAreUnchanged) {
   EXPECT_EQ(list_length(drawing_store.slots[0].lines), 5);
   EXPECT_EQ(undo_usage().undo_count, 1);
   // At the drawing pad's bar the key takes back nothing of the pad or the drawing.
+  // (An empty drawing: the script ends inside the pad, with nothing set aside.)
   Drawing d2;
-  ASSERT_EQ(d2.run("START.SCH", "menu Components > Draw Component\nmenu Entities > Snap To\ntype 0.5\nkey Enter\n"
+  write_file(d2.dir.file("EMPTY.SCH"), EMPTY_FILE);
+  ASSERT_EQ(d2.run("EMPTY.SCH", "menu Components > Draw Component\nmenu Entities > Snap To\ntype 0.5\nkey Enter\n"
                                 "menu Entities > Draw > Line\npclick 1 1\npclick 3 1\nkey Esc\n" + UNDO),
             0);
   EXPECT_EQ(list_length(drawing_store.slots[0].lines), 1);

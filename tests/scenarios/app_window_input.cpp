@@ -101,17 +101,24 @@ TEST(WheelZoom, IgnoredInACommandAndOutsideTheDrawing) {
 // still there.
 const std::string SAVE_AFTER = "menu File > Save Diagram\ntype after\nkey Enter\nkey y\n";
 
-TEST(CloseRequest, AtTheMenuBarCancelGoesOnAndOkayEnds) {
+TEST(CloseRequest, AtTheTitleScreenAndTheMenuBarCancelGoesOnAndOkayEnds) {
   struct Case {
+    const char* before;  // where the close request comes
     const char* answer;
+    const char* after;   // what gets to the menu bar again
     bool goes_on;
-  } cases[] = {{"key Esc\n", true}, {"click 0 0\nkey Enter\n", false}};
+  } cases[] = {
+      {"key Space\n", "key Esc\n", "", true},
+      {"key Space\n", "key Enter\n", "", false},
+      {"", "key Esc\n", "key Space\n", true},  // the title screen, still waiting for Space
+      {"", "key Enter\n", "key Space\n", false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.answer);
+    SCOPED_TRACE(std::string(c.before) + c.answer);
     TempDir dir;
-    ASSERT_EQ(run_in_process(dir.path(), "key Space\nclose\n"), 0);
+    ASSERT_EQ(run_in_process(dir.path(), std::string(c.before) + "close\n"), 0);
     EXPECT_TRUE(screen_contains("Are you sure you want to quit?"));
-    ASSERT_EQ(run_in_process(dir.path(), std::string("key Space\nclose\n") + c.answer + SAVE_AFTER), 0);
+    ASSERT_EQ(run_in_process(dir.path(), std::string(c.before) + "close\n" + c.answer + c.after + SAVE_AFTER), 0);
     EXPECT_EQ(file_exists(dir.file("AFTER.SCH")), c.goes_on);
   }
 }

@@ -218,7 +218,7 @@ struct PrintFolder {
   // The print program as the editor starts it, with the plot file PRB00002.
   int print(const std::string& schematic, const std::string& server) {
     write_file(dir.file("PRB00002"), "LINE\r\n100.000  100.000  1000.000  100.000  2\r\n");
-    const std::string command = "cd '" + dir.path() + "' && env CUPS_SERVER='" + server + "' PATH='" +
+    const std::string command = "cd '" + dir.path() + "' && env -u LPDEST -u PRINTER CUPS_SERVER='" + server + "' PATH='" +
                                 dir.file("fake") + "' bin/zorvel PRB00002 '" + schematic + "' 2> err.txt";
     return std::system(command.c_str());
   }
@@ -259,6 +259,57 @@ TEST(Companion, WithoutAPrintServerThePageIsKeptAndNothingElseRuns) {
     EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
     EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\nsmall.pdf\n");
     EXPECT_FALSE(file_exists(folder.dir.file("ran.txt"))) << read_file(folder.dir.file("ran.txt"));
+  }
+}
+
+// A print server on the loopback (tests/support/fake_print_server.py) that
+// records what it is sent and ends by itself.
+struct FakePrintServer {
+  TempDir dir;
+  std::string port;
+  explicit FakePrintServer(const char* mode) {
+    const std::string command = "python3 '" + std::string(VELMORA_SOURCE_DIR) + "/tests/support/fake_print_server.py' '" +
+                                dir.path() + "' " + mode + " > /dev/null 2>&1 &";
+    if (std::system(command.c_str()) != 0) return;
+    for (int i = 0; i < 200 && port.empty(); ++i) {
+      usleep(50000);
+      port = read_file(dir.file("port"));
+    }
+  }
+  ~FakePrintServer() { write_file(dir.file("stop"), ""); }
+};
+
+struct ServerCase {
+  const char* mode;
+  const char* requests;  // the operations the server saw
+  const char* result;    // what the editor is told
+  const char* message;   // in what the print program says
+  bool kept;
+};
+
+TEST(Companion, ThePageGoesToTheDefaultPrinterAsAJob) {
+  const ServerCase cases[] = {
+      {"accept", "4001\n0002\n", "printed\nOffice\n", "", false},
+      {"refuse", "4001\n0002\n", "refused\nOffice\nsmall.pdf\n", "the printer Office did not take the drawing", true},
+      {"none", "4001\n", "kept\nsmall.pdf\n", "no default printer is set up; the drawing is kept as small.pdf", true},
+  };
+  for (const ServerCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FakePrintServer server(c.mode);
+    ASSERT_NE(server.port, "");
+    PrintFolder folder;
+    write_file(folder.dir.file("small.sch"), SMALL_FILE);
+    EXPECT_EQ(folder.print("small.sch", "127.0.0.1:" + server.port), 0) << folder.err();
+    EXPECT_EQ(read_file(server.dir.file("requests")), c.requests);
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), c.result);
+    EXPECT_NE(folder.err().find(c.message), std::string::npos) << folder.err();
+    EXPECT_EQ(file_exists(folder.dir.file("small.pdf")), c.kept);
+    EXPECT_FALSE(file_exists(folder.dir.file("PRB00002")));
+    EXPECT_FALSE(file_exists(folder.dir.file("ran.txt")));
+    if (std::string(c.mode) == "accept") {
+      EXPECT_EQ(read_file(server.dir.file("document")).compare(0, 5, "%PDF-"), 0);
+      EXPECT_EQ(read_file(server.dir.file("job-name")), "small");
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "plot_reader.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -44,7 +46,7 @@ bool read_real(Cursor* c, float* value) {
   }
   if (p >= c->end || !((*p >= '0' && *p <= '9') || *p == '.')) return false;
   float parsed = 0;
-  auto result = std::from_chars(p, c->end, parsed, std::chars_format::fixed);
+  auto result = fast_float::from_chars(p, c->end, parsed, fast_float::chars_format::fixed);
   if (result.ptr == p || result.ec != std::errc() || !std::isfinite(parsed)) return false;
   if (result.ptr < c->end && !is_white(*result.ptr)) return false;
   *value = negative ? -parsed : parsed;

@@ -1,7 +1,7 @@
 // The desktop window: a view of the framebuffer, and the host's keyboard and
 // mouse turned into BIOS key codes and screen pixels. Nothing else in the
 // program knows about SDL.
-#include "platform/sdl/sdl_backend.h"
+#include "platform/window_backend.h"
 
 #include <SDL.h>
 
@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <vector>
 
 #include "platform/gr.h"
 #include "platform/keycodes.h"
@@ -56,7 +55,8 @@ class SdlBackend : public Backend {
   bool window_dirty_ = true;  // exposed or resized: show again whatever the framebuffer did
   Uint64 last_present_ = 0;
 
-  std::deque<BackendEvent> pending_;  // keys of a text event beyond its first
+  // Keys of a text event beyond its first, notches of a wheel event beyond its first.
+  std::deque<BackendEvent> pending_;
   int x_ = 0, y_ = 0, left_ = 0, right_ = 0;
   // The text event that follows an Alt combination's key event is not a key
   // of its own (the combination was delivered already).
@@ -65,7 +65,7 @@ class SdlBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_sdl_backend(bool integer_scale, std::string* error_message) {
+std::unique_ptr<Backend> make_window_backend(bool integer_scale, std::string* error_message) {
   auto backend = std::make_unique<SdlBackend>(integer_scale);
   if (!backend->open(error_message)) return nullptr;
   return backend;
@@ -221,6 +221,7 @@ bool SdlBackend::translate(const SDL_Event& e, BackendEvent* event) {
       int notches = e.wheel.y;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
       if (notches == 0) return false;
+      window_to_screen(e.wheel.mouseX, e.wheel.mouseY, &x_, &y_);
       // Further notches of one event come as events of their own.
       BackendEvent::Kind kind = notches > 0 ? BackendEvent::WHEEL_UP : BackendEvent::WHEEL_DOWN;
       for (int i = std::abs(notches); i > 1; --i) pending_.push_back(BackendEvent{kind, 0, x_, y_, left_, right_});

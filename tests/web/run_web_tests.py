@@ -1,0 +1,509 @@
+"""The browser edition in real headless Chromium, checked against the
+desktop program: the same scripts fed to the page and to velmora --script
+give the same files byte for byte and the same screen pixel for pixel.
+
+usage: run_web_tests.py --site BUILD-WEB --velmora VELMORA [unittest options]
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+import browser
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+SCRIPTS = os.path.join(HERE, 'scripts')
+FIXTURES = os.path.join(HERE, 'fixtures')
+SETTINGS = {}
+
+
+# --- The desktop program's side.
+
+def read_bytes(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def read_text(path):
+    with open(path) as f:
+        return f.read()
+
+
+def read_png_rgb(path):
+    """(width, height, rows of RGB bytes) of an 8-bit RGB PNG without interlace."""
+    data = read_bytes(path)
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    pos, idat, width, height = 8, b'', 0, 0
+    while pos < len(data):
+        length = int.from_bytes(data[pos:pos + 4], 'big')
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height = int.from_bytes(body[0:4], 'big'), int.from_bytes(body[4:8], 'big')
+            assert body[8] == 8 and body[9] == 2 and body[12] == 0, 'not 8-bit RGB'
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for i in range(stride):
+            a = row[i - 3] if i >= 3 else 0
+            b = previous[i]
+            c = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 255
+            elif kind == 2:
+                row[i] = (row[i] + b) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(row))
+        previous = row
+    return width, height, rows
+
+
+def prepare_folder(folder):
+    """The working folder as the page has it on its first start."""
+    subprocess.run(['sh', os.path.join(SOURCE, 'tools', 'prepare-workspace.sh'), folder], check=True)
+
+
+def folder_files(folder):
+    """{name: bytes} of every file below folder, names with '/'."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, 'rb') as f:
+                files[os.path.relpath(path, folder).replace(os.sep, '/')] = f.read()
+    return files
+
+
+class Desktop:
+    """velmora --script in a fresh working folder like the page's."""
+
+    def __init__(self, extra_files=None):
+        self.top = tempfile.mkdtemp(prefix='velmora-web-desktop-')
+        self.folder = os.path.join(self.top, 'work')
+        os.mkdir(self.folder)
+        prepare_folder(self.folder)
+        for name, data in (extra_files or {}).items():
+            with open(os.path.join(self.folder, name), 'wb') as f:
+                f.write(data)
+
+    def run(self, script, arguments=()):
+        """Runs the script; returns (width, height, rows of RGB) of the final screen."""
+        script_path = os.path.join(self.top, 'script.txt')
+        shot = os.path.join(self.top, 'screen.png')
+        with open(script_path, 'w') as f:
+            f.write(script)
+        result = subprocess.run([SETTINGS['velmora'], '--script', script_path, '--screenshot', shot] + list(arguments),
+                                cwd=self.folder, capture_output=True, text=True, timeout=120)
+        if result.returncode != 0:
+            raise AssertionError('velmora --script failed (%d): %s' % (result.returncode, result.stderr))
+        return read_png_rgb(shot)
+
+    def files(self):
+        return folder_files(self.folder)
+
+    def close(self):
+        shutil.rmtree(self.top, ignore_errors=True)
+
+
+# The default 16-colour palette, as the page's screen() gives indexes.
+PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
+           (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
+           (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+
+def differing_pixels(page_screen, desktop_screen):
+    """Where the two screens differ: a list of (x, y), at most 10."""
+    width, height, pixels = page_screen
+    d_width, d_height, rows = desktop_screen
+    if (width, height) != (d_width, d_height):
+        return ['size %dx%d against %dx%d' % (width, height, d_width, d_height)]
+    found = []
+    for y in range(height):
+        row = rows[y]
+        for x in range(width):
+            if PALETTE[pixels[y * width + x]] != tuple(row[x * 3:x * 3 + 3]):
+                found.append((x, y))
+                if len(found) >= 10:
+                    return found
+    return found
+
+
+class PageTest(unittest.TestCase):
+    """Each test gets a fresh browser (so fresh browser storage) and a fresh
+    desktop working folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = browser.Server(SETTINGS['site'])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+
+    def setUp(self):
+        self.page = browser.Browser()
+        self.addCleanup(self.page.close)
+        self.page.open(self.server.url)
+
+    def desktop(self, extra_files=None):
+        desktop = Desktop(extra_files)
+        self.addCleanup(desktop.close)
+        return desktop
+
+    def assertSameScreen(self, desktop_screen, what):
+        differences = differing_pixels(self.page.screen(), desktop_screen)
+        self.assertEqual(differences, [], what + ': the page and the desktop screens differ at these pixels')
+
+    def feed(self, text):
+        self.assertIsNone(self.page.feed(text))
+
+    def page_files(self):
+        return {name: self.page.read_file(name) for name in self.page.list_files()}
+
+    def assertSameFiles(self, desktop_files, what):
+        page_files = self.page_files()
+        self.assertEqual(sorted(page_files), sorted(desktop_files), what + ': the folders hold other files')
+        for name, data in desktop_files.items():
+            self.assertEqual(page_files[name], data, what + ': ' + name + ' differs')
+
+
+class StartTest(PageTest):
+    def test_the_page_starts_to_the_title_screen(self):
+        width, height, _ = self.page.screen()
+        self.assertEqual((width, height), (640, 400))
+        self.assertSameScreen(self.desktop().run(''), 'title screen')
+        canvas = self.page.driver.find_element(By.ID, 'screen')
+        self.assertEqual((canvas.get_property('width'), canvas.get_property('height')), (640, 400))
+
+    def test_the_first_start_holds_the_starter_library_and_the_example(self):
+        desktop = self.desktop()
+        self.assertSameFiles(desktop.files(), 'first start')
+        self.assertIn('EXAMPLE.SCH', self.page.list_files())
+
+
+class ScriptTest(PageTest):
+    """The scenario scripts, fed to the page and run by velmora --script."""
+
+    def check_script(self, name, makes):
+        script = read_text(os.path.join(SCRIPTS, name))
+        desktop = self.desktop()
+        desktop_screen = desktop.run(script)
+        self.feed(script)
+        self.assertSameScreen(desktop_screen, name)
+        desktop_files = desktop.files()
+        for made in makes:
+            self.assertIn(made, sorted(desktop_files), name + ' is expected to make ' + made)
+        self.assertSameFiles(desktop_files, name)
+
+    def test_save_new(self):
+        self.check_script('save_new.txt', ['BOARD1.SCH'])
+
+    def test_draw_lines(self):
+        self.check_script('draw_lines.txt', ['LINES.SCH'])
+
+    def test_arc_pick(self):
+        self.check_script('arc_pick.txt', [])
+
+    def test_example_exports(self):
+        self.check_script('example_exports.txt', ['out.dxf', 'out.nlt'])
+
+    def test_library_netlist(self):
+        self.check_script('library_netlist.txt', ['first.nlt'])
+
+    def test_feeds_in_pieces_give_the_same_as_one_script(self):
+        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt'))
+        lines = script.splitlines(True)
+        desktop = self.desktop()
+        desktop_screen = desktop.run(script)
+        for start in range(0, len(lines), 3):
+            self.feed(''.join(lines[start:start + 3]))
+        self.assertSameScreen(desktop_screen, 'fed three lines at a time')
+        self.assertSameFiles(desktop.files(), 'fed three lines at a time')
+
+    def test_a_bad_line_is_refused_with_its_number_and_nothing_of_it_is_read(self):
+        message = self.page.feed('key Space\njump 1 2\n')
+        self.assertIsNotNone(message)
+        self.assertIn(':2:', message)
+        self.assertIn('jump 1 2', message)
+        self.assertIn('screenshot', self.page.feed('screenshot x.png\n'))
+        # Neither feed moved the program on from the title screen.
+        self.assertSameScreen(self.desktop().run(''), 'after refused feeds')
+
+    def test_a_menu_path_that_is_not_there_rejects_the_feed(self):
+        message = self.page.feed('key Space\nmenu File > Nothing\n')
+        self.assertIsNotNone(message)
+        self.assertIn("no menu entry 'File > Nothing'", message)
+
+
+class FileTest(PageTest):
+    def upload(self, *paths):
+        chooser = self.page.driver.find_element(By.ID, 'upload')
+        chooser.send_keys('\n'.join(paths))
+        deadline = time.time() + 10
+        names = [os.path.basename(p) for p in paths]
+        while time.time() < deadline and not all(n in self.page.list_files() for n in names):
+            time.sleep(0.05)
+
+    def test_upload_through_the_file_chooser(self):
+        small = os.path.join(FIXTURES, 'SMALL.SCH')
+        self.upload(small)
+        self.assertEqual(self.page.read_file('SMALL.SCH'), read_bytes(small))
+        script = 'key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
+        desktop = self.desktop({'SMALL.SCH': read_bytes(small)})
+        desktop_screen = desktop.run(script)
+        self.feed(script)
+        self.assertSameScreen(desktop_screen, 'the uploaded drawing loaded')
+
+    def test_a_damaged_file_from_disk_gives_the_desktop_message_box(self):
+        bad = os.path.join(FIXTURES, 'BAD.SCH')
+        self.upload(bad)
+        script = 'key Space\nmenu File > Load Diagram\ntype bad\nkey Enter\nkey y\n'
+        desktop = self.desktop({'BAD.SCH': read_bytes(bad)})
+        desktop_screen = desktop.run(script)
+        self.feed(script)
+        self.assertSameScreen(desktop_screen, 'the damaged file message')
+        # What could be read is shown once the box is closed.
+        desktop_screen = desktop.run(script + 'key Enter\n')
+        self.feed('key Enter\n')
+        self.assertSameScreen(desktop_screen, 'after the message')
+
+    def test_download_of_a_saved_file(self):
+        self.feed(read_text(os.path.join(SCRIPTS, 'draw_lines.txt')))
+        saved = self.page.read_file('LINES.SCH')
+        self.assertIsNotNone(saved)
+        deadline = time.time() + 5
+        clicked = False
+        while time.time() < deadline and not clicked:
+            # Found and clicked in one step: the list is rebuilt as the folder changes.
+            clicked = self.page.driver.execute_script(
+                'const a = Array.from(document.querySelectorAll("#files a")).find((a) => a.textContent === arguments[0]);'
+                'if (!a) return false; a.click(); return true;', 'LINES.SCH')
+            time.sleep(0.05)
+        self.assertTrue(clicked, 'no download link for LINES.SCH')
+        target = os.path.join(self.page.downloads, 'LINES.SCH')
+        deadline = time.time() + 10
+        while time.time() < deadline and not os.path.exists(target):
+            time.sleep(0.05)
+        self.assertTrue(os.path.exists(target), 'nothing was downloaded')
+        time.sleep(0.2)
+        self.assertEqual(read_bytes(target), saved)
+
+    def test_a_reload_keeps_the_saved_drawing(self):
+        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt'))
+        self.feed(script)
+        saved = self.page.read_file('LINES.SCH')
+        self.assertIsNotNone(saved)
+        time.sleep(1.0)  # a written file reaches the storage within a second
+        self.page.driver.refresh()
+        self.page.wait_ready()
+        self.assertEqual(self.page.read_file('LINES.SCH'), saved)
+        load = 'key Space\nmenu File > Load Diagram\ntype lines\nkey Enter\nkey y\n'
+        desktop = self.desktop()
+        desktop_screen = desktop.run(script + load)
+        self.feed(load)
+        self.assertSameScreen(desktop_screen, 'the saved drawing after the reload')
+
+    def test_write_file_puts_a_file_into_a_subfolder(self):
+        self.page.write_file('diagrams/NEW.DIA', b'1\r\n')
+        self.assertEqual(self.page.read_file('diagrams/NEW.DIA'), b'1\r\n')
+        self.assertIn('diagrams/NEW.DIA', self.page.list_files())
+        self.assertIsNone(self.page.read_file('diagrams/NONE.DIA'))
+        self.assertIsNone(self.page.read_file('../velmora/EXAMPLE.SCH'))
+        self.assertIsNone(self.page.read_file('diagrams'))
+
+
+class InputTest(PageTest):
+    """Real key presses and pointer clicks, through the browser's own input."""
+
+    def test_keys_reach_the_program_as_on_the_desktop(self):
+        canvas = self.page.driver.find_element(By.ID, 'screen')
+        canvas.click()
+        ActionChains(self.page.driver).send_keys(' ').perform()
+        self.wait_until_waiting()
+        # Alt+F opens the File menu rather than the browser's.
+        ActionChains(self.page.driver).key_down(Keys.ALT).send_keys('f').key_up(Keys.ALT).perform()
+        self.wait_until_waiting()
+        self.assertSameScreen(self.desktop().run('key Space\nkey Alt+F\n'), 'after Alt+F')
+        ActionChains(self.page.driver).send_keys(Keys.ESCAPE).perform()
+        ActionChains(self.page.driver).key_down(Keys.ALT).send_keys('x').key_up(Keys.ALT).perform()
+        self.wait_until_waiting()
+        self.assertSameScreen(self.desktop().run('key Space\nkey Alt+F\nkey Esc\nkey Alt+X\n'), 'after Alt+X')
+
+    def test_ctrl_z_reaches_the_program(self):
+        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt'))
+        self.feed(script)
+        self.page.driver.execute_script('document.getElementById("screen").focus();')
+        ActionChains(self.page.driver).key_down(Keys.CONTROL).send_keys('z').key_up(Keys.CONTROL).perform()
+        self.wait_until_waiting()
+        self.assertSameScreen(self.desktop().run(script + 'key Ctrl+Z\n'), 'after Ctrl+Z')
+
+    def test_a_wheel_notch_is_one_event_where_the_pointer_is(self):
+        self.feed(read_text(os.path.join(SCRIPTS, 'draw_lines.txt')))
+        driver = self.page.driver
+        canvas = driver.find_element(By.ID, 'screen')
+        rect = driver.execute_script(
+            'const r = document.getElementById("screen").getBoundingClientRect(); return [r.width, r.height];')
+        x, y = 200, 150
+        offset_x = (x + 0.5) * rect[0] / 640 - rect[0] / 2
+        offset_y = (y + 0.5) * rect[1] / 480 - rect[1] / 2
+        ActionChains(driver).scroll_from_origin(ScrollOrigin.from_element(canvas, int(offset_x), int(offset_y)),
+                                                0, -100).perform()
+        self.wait_until_waiting()
+        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt')) + 'wheel up %d %d\n' % (x, y)
+        self.assertSameScreen(self.desktop().run(script), 'after a wheel notch')
+
+    def wait_until_waiting(self):
+        # An empty feed resolves once the program has read all input so far.
+        time.sleep(0.2)
+        self.feed('')
+
+    def click_pixel(self, x, y):
+        """A real click on the middle of screen pixel (x, y), wherever the canvas is shown."""
+        driver = self.page.driver
+        rect = driver.execute_script(
+            'const r = document.getElementById("screen").getBoundingClientRect();'
+            'return [r.left, r.top, r.width, r.height];')
+        width, height, _ = self.page.screen()
+        css_x = (x + 0.5) * rect[2] / width
+        css_y = (y + 0.5) * rect[3] / height
+        canvas = driver.find_element(By.ID, 'screen')
+        # Offsets count from the element's middle.
+        ActionChains(driver).move_to_element_with_offset(canvas, css_x - rect[2] / 2, css_y - rect[3] / 2) \
+            .click().perform()
+        self.wait_until_waiting()
+
+    def test_clicks_land_on_the_same_pixels_at_every_canvas_size(self):
+        self.feed('key Space\n')
+        script = 'key Space\n'
+        for width, height in [(1024, 900), (700, 500), (1500, 1000)]:
+            self.page.driver.set_window_size(width, height)
+            time.sleep(0.2)
+            # The canvas keeps 4:3 whatever the window.
+            shown = self.page.driver.execute_script(
+                'const r = document.getElementById("screen").getBoundingClientRect(); return [r.width, r.height];')
+            self.assertAlmostEqual(shown[0] * 3 / 4, shown[1], delta=0.01)
+            # The File menu's title, then Escape; then a line drawn by clicks.
+            for x, y in [(20, 8), (101, 120), (300, 201)]:
+                self.click_pixel(x, y)
+                script += 'click %d %d\n' % (x, y)
+            self.feed('key Esc\nkey Esc\n')
+            script += 'key Esc\nkey Esc\n'
+            self.assertSameScreen(self.desktop().run(script), 'clicks at window size %dx%d' % (width, height))
+
+
+class ExitTest(PageTest):
+    def test_after_exit_the_page_starts_the_editor_again(self):
+        script = 'key Space\nmenu Entities > Draw > Line\nwclick 1 1\nwclick 2 1\nkey Esc\nkey Alt+X\nkey Enter\n'
+        self.feed(script)
+        driver = self.page.driver
+        self.assertTrue(driver.find_element(By.ID, 'ended').is_displayed())
+        self.assertSameScreen(self.desktop().run(script), 'after Exit')
+        self.assertIsNone(self.page.feed('key Space\n'))  # nothing runs to take it
+        driver.find_element(By.ID, 'restart').click()
+        self.wait_until_waiting()
+        self.assertFalse(driver.find_element(By.ID, 'ended').is_displayed())
+        self.assertSameScreen(self.desktop().run(''), 'the title screen again')
+        self.feed('key Space\n')
+        self.assertSameScreen(self.desktop().run('key Space\n'), 'a fresh drawing')
+
+    def wait_until_waiting(self):
+        time.sleep(0.2)
+        self.feed('')
+
+
+class PrintTest(PageTest):
+    def test_printing_shows_the_page_and_the_editor_comes_back_on_the_saved_schematic(self):
+        driver = self.page.driver
+        driver.execute_script('window.printed = 0; window.print = () => { window.printed += 1; };')
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        self.page.write_file('SMALL.SCH', small)
+        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
+                  'menu File > Print Drawing > Total\n')
+        self.assertEqual(driver.execute_script('return window.printed;'), 1)
+        svg = driver.find_element(By.CSS_SELECTOR, '#printout-page svg')
+        self.assertTrue(svg.is_displayed())
+        link = driver.find_element(By.ID, 'printout-download')
+        self.assertTrue(link.get_attribute('href').startswith('blob:'))
+        self.assertTrue(link.get_attribute('download').endswith('.svg'))
+        # No plot file is left behind, and the schematic was saved as it was.
+        self.assertEqual([n for n in self.page.list_files() if n.startswith('PR')], [])
+        self.assertEqual(self.page.read_file('SMALL.SCH'), small)
+        # The editor starts again with the schematic, from its title screen.
+        desktop = self.desktop({'SMALL.SCH': small})
+        self.assertSameScreen(desktop.run('', ['small.sch']), 'the editor started again')
+        self.feed('key Space\n')
+        self.assertSameScreen(desktop.run('key Space\n', ['small.sch']), 'back at the drawing')
+
+    def test_the_printed_page_shows_the_lines_arcs_and_dots_of_a_plot_file(self):
+        # The plot of the desktop print program's test, drawn by the browser.
+        plot = (b'LINE\r\n100.000  100.000  1000.000  100.000  2\r\n'
+                b'ARC\r\n601.000  801.000  200.000  800.000  800.000  600.000  600.000  0\r\n')
+        self.page.write_file('PLOT', plot)
+        dark = self.page.driver.execute_async_script('''
+            const done = arguments[arguments.length - 1];
+            const points = arguments[0];
+            const m = window.Module, size = m.lengthBytesUTF8('PLOT') + 1, p = m._malloc(size);
+            m.stringToUTF8('PLOT', p, size);
+            const svg = m.UTF8ToString(m._zorvel_web_svg(p));
+            m._free(p);
+            const image = new Image();
+            image.onload = () => {
+              const c = document.createElement('canvas');
+              c.width = 612; c.height = 792;
+              const g = c.getContext('2d');
+              g.drawImage(image, 0, 0, 612, 792);
+              const k = 540 / 1190;
+              done(points.map(([u, v, r]) => {
+                const x = Math.floor(36 + u * k), y = Math.floor(36 + v * k);
+                const d = g.getImageData(x - r, y - r, 2 * r + 1, 2 * r + 1).data;
+                for (let i = 0; i < d.length; i += 4) if (d[i] < 200) return true;  // any ink, thin lines are grey
+                return false;
+              }));
+            };
+            image.onerror = () => done(null);
+            image.src = 'data:image/svg+xml,' + encodeURIComponent(svg);
+        ''', [[120, 100, 1], [500, 100, 1], [980, 100, 1], [500, 150, 1],
+              # The arc passes 45 degrees up and right of its centre, not down or left.
+              [741.42, 658.58, 1], [458.58, 941.42, 1], [400, 800, 1],
+              # The dot at the line's end is wider than the line: a row above it.
+              [1000, 98.06, 0], [500, 98.06, 0]])
+        self.assertEqual(dark, [True, True, True, False, True, False, False, True, False])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--site', required=True, help='the built page (build-web)')
+    parser.add_argument('--velmora', required=True, help='the desktop program, for velmora --script')
+    arguments, rest = parser.parse_known_args()
+    SETTINGS['site'] = os.path.abspath(arguments.site)
+    SETTINGS['velmora'] = os.path.abspath(arguments.velmora)
+    started = time.time()
+    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+    print('browser suite: %.1f s' % (time.time() - started))
+    sys.exit(0 if program.result.wasSuccessful() else 1)
+
+
+if __name__ == '__main__':
+    main()

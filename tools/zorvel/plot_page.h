@@ -1,0 +1,27 @@
+// Where the plot lands on the printed page, shared by the PDF and the SVG
+// writers: US Letter in points, half an inch of margin around the plot area
+// of 1190 x 1490 units, which keeps its proportions.
+#pragma once
+
+constexpr double PAGE_WIDTH = 612;
+constexpr double PAGE_HEIGHT = 792;
+constexpr double PAGE_MARGIN = 36;
+constexpr double PLOT_AREA_WIDTH = 1190;
+constexpr double PLOT_AREA_HEIGHT = 1490;
+constexpr double LINE_WIDTH_POINTS = 0.6;
+// End dots: the screen's 2-pixel radius at the start-up scale of 79 pixels
+// per unit, in plot units of the start-up view (148.75 per unit).
+constexpr double DOT_RADIUS = 2.0 / 79.0 * 148.75;
+// Beyond this a segment is clipped first, so that far-away geometry cannot
+// wrap onto the page (PDF devices keep coordinates in fixed point).
+constexpr double FAR = 1e5;
+
+// Points per plot unit, and the page point where the plot area's top left
+// corner lies.
+double plot_page_scale();
+double plot_page_left();
+
+// Liang-Barsky clipping of a segment to the square of +-FAR; false when
+// nothing of it is left.
+bool clip_far(double* x1, double* y1, double* x2, double* y2);
+bool near_page(double x, double y);

@@ -1,0 +1,44 @@
+# The browser edition: the whole program as WebAssembly (velmora.js and
+# velmora.wasm), the starter library as data, and the page from web/, all
+# in VELMORA_WEB_OUT. The desktop's windows, PNG writing and tests stay out.
+set(VELMORA_WEB_OUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the page and what it loads go")
+
+file(GLOB_RECURSE WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(FILTER WEB_SRC EXCLUDE REGEX "/src/platform/sdl/")
+list(FILTER WEB_SRC EXCLUDE REGEX "/src/platform/png\\.cpp$")
+set(WEB_PRINT_SRC
+  ${CMAKE_SOURCE_DIR}/tools/zorvel/plot_reader.cpp
+  ${CMAKE_SOURCE_DIR}/tools/zorvel/plot_page.cpp
+  ${CMAKE_SOURCE_DIR}/tools/zorvel/render_svg.cpp
+  ${CMAKE_SOURCE_DIR}/tools/zorvel/web/web_print.cpp)
+
+add_executable(velmora ${WEB_SRC} ${WEB_PRINT_SRC} ${FONT_CPP})
+target_include_directories(velmora PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/zorvel)
+target_link_libraries(velmora PRIVATE velmora_number_kits)
+target_compile_options(velmora PRIVATE -O2)
+set(WEB_EXPORTS _velmora_web_run _velmora_web_feed _velmora_web_pointer _velmora_web_wheel _velmora_web_screen
+                _zorvel_web_svg _zorvel_web_fault _malloc _free)
+string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
+target_link_options(velmora PRIVATE
+  -O2 --no-entry -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  # Waiting for input sleeps in the page instead of blocking it.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
+  -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
+  "-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,stackSave,stackRestore"
+  -lidbfs.js
+  --preload-file ${CMAKE_SOURCE_DIR}/library@/library)
+set_target_properties(velmora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VELMORA_WEB_OUT})
+file(GLOB_RECURSE WEB_LIBRARY CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/library/*)
+set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARY})
+
+# The page itself, copied beside what it loads.
+file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
+                                     ${CMAKE_SOURCE_DIR}/web/*.css)
+set(WEB_PAGE_OUT)
+foreach(f ${WEB_PAGE})
+  get_filename_component(name ${f} NAME)
+  add_custom_command(OUTPUT ${VELMORA_WEB_OUT}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${f} ${VELMORA_WEB_OUT}/${name} DEPENDS ${f})
+  list(APPEND WEB_PAGE_OUT ${VELMORA_WEB_OUT}/${name})
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUT})
