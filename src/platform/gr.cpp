@@ -396,6 +396,55 @@ inline void mask_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint64_t* 
   *mask |= LINE_PATTERNS.at[x_major][rising][n][d] << (corner_y * MASK_SIDE + corner_x);
 }
 
+// Writes the pixels of an 8 x 8 mask with its corner at the absolute (ax,
+// ay), in replace mode: a block inside the clip a row at a time, one that
+// is not cut to the clip first, whole columns and rows of it at once.
+// Each byte of 8 bits as 8 bytes of 0xFF where its bits are set.
+struct ByteSpreads {
+  uint64_t of[256];
+};
+
+constexpr ByteSpreads make_byte_spreads() {
+  ByteSpreads t{};
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < 8; ++k)
+      if (b >> k & 1) t.of[b] |= uint64_t(0xFF) << (8 * k);
+  return t;
+}
+
+constexpr ByteSpreads BYTE_SPREADS = make_byte_spreads();
+
+void put_mask(int64_t ax, int64_t ay, uint64_t mask, uint8_t colour) {
+  const Clip& c = gr_state.clip;
+  const int64_t width = gr_state.s.width;
+  const int64_t corner = ay * width + ax;  // an index, which may lie off the screen; the pixels do not
+  if (ax >= c.x1 && ay >= c.y1 && ax + MASK_SIDE - 1 <= c.x2 && ay + MASK_SIDE - 1 <= c.y2) {
+    // The whole block lies inside: each row is one 8-byte blend (little-endian
+    // byte order puts column k in byte k).
+    const uint64_t colours = uint64_t(colour) * 0x0101010101010101ull;
+    for (int64_t r = 0; mask; ++r, mask >>= MASK_SIDE) {
+      const uint64_t spread = BYTE_SPREADS.of[mask & 0xFF];
+      if (!spread) continue;
+      uint8_t* row = &gr_state.pixels[corner + r * width];
+      uint64_t bytes;
+      std::memcpy(&bytes, row, sizeof bytes);
+      bytes = (bytes & ~spread) | (colours & spread);
+      std::memcpy(row, &bytes, sizeof bytes);
+    }
+    return;
+  }
+  uint64_t keep = 0;
+  for (int64_t r = 0; r < MASK_SIDE; ++r) {
+    if (ay + r < c.y1 || ay + r > c.y2) continue;
+    for (int64_t k = 0; k < MASK_SIDE; ++k)
+      if (ax + k >= c.x1 && ax + k <= c.x2) keep |= uint64_t(1) << (r * MASK_SIDE + k);
+  }
+  for (mask &= keep; mask; mask &= mask - 1) {
+    const int bit = __builtin_ctzll(mask);
+    gr_state.pixels[corner + (bit / MASK_SIDE) * width + bit % MASK_SIDE] = colour;
+  }
+}
+
 }  // namespace
 
 void gr_line_batch(const int (*ends)[4], int count) {
@@ -425,24 +474,7 @@ void gr_line_batch(const int (*ends)[4], int count) {
     const int* e = ends[i];
     mask_line(e[0] - x0, e[1] - y0, e[2] - x0, e[3] - y0, &mask);
   }
-  const Clip& c = gr_state.clip;
-  const int64_t ax = int64_t(x0) + s.origin_x, ay = int64_t(y0) + s.origin_y;
-  const uint8_t colour = stored_colour(s.colour);
-  // Cut the mask to the clip first: whole columns and rows of it at once.
-  if (ax < c.x1 || ay < c.y1 || ax + MASK_SIDE - 1 > c.x2 || ay + MASK_SIDE - 1 > c.y2) {
-    uint64_t keep = 0;
-    for (int64_t r = 0; r < MASK_SIDE; ++r) {
-      if (ay + r < c.y1 || ay + r > c.y2) continue;
-      for (int64_t k = 0; k < MASK_SIDE; ++k)
-        if (ax + k >= c.x1 && ax + k <= c.x2) keep |= uint64_t(1) << (r * MASK_SIDE + k);
-    }
-    mask &= keep;
-  }
-  const int64_t corner = ay * s.width + ax;  // an index, which may lie off the screen; the pixels do not
-  for (; mask; mask &= mask - 1) {
-    const int bit = __builtin_ctzll(mask);
-    gr_state.pixels[corner + (bit / MASK_SIDE) * s.width + bit % MASK_SIDE] = colour;
-  }
+  put_mask(int64_t(x0) + s.origin_x, int64_t(y0) + s.origin_y, mask, stored_colour(s.colour));
   s.current_x = ends[count - 1][2];
   s.current_y = ends[count - 1][3];
   ++gr_state.changes;
@@ -483,6 +515,18 @@ bool gr_target(GrTarget* t) {
 }
 
 void gr_note_change() { ++gr_state.changes; }
+
+void gr_put_mask(const GrTarget& t, int64_t x, int64_t y, uint64_t mask) {
+  if (!t.xor_mode) {
+    put_mask(x, y, mask, t.colour);
+    return;
+  }
+  for (; mask; mask &= mask - 1) {
+    const int bit = __builtin_ctzll(mask);
+    const int64_t px = x + bit % MASK_SIDE, py = y + bit / MASK_SIDE;
+    if (inside(gr_state.clip, px, py)) gr_put(t, px, py);
+  }
+}
 
 void gr_put_row(const GrTarget& t, int64_t y, int64_t x1, int64_t x2) {
   uint8_t* row = &t.pixels[y * t.width];
