@@ -30,7 +30,7 @@
 #include "platform/backend.h"
 #include "platform/gr.h"
 #include "platform/sdl/picture_scale.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/window_backend.h"
 
 extern char** environ;
 
@@ -235,7 +235,7 @@ void BM_FullWindowUpdate1920x1440(benchmark::State& state) {
   GrScreen screen = gr_screen();
   for (int i = 0; i < screen.width * screen.height; ++i) screen.pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) % 16);
   std::string error;
-  std::unique_ptr<Backend> window = make_sdl_backend(false, &error);
+  std::unique_ptr<Backend> window = make_window_backend(false, &error);
   if (!window) {
     state.SkipWithError(error.c_str());
     return;
