@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "io/output_name.h"
@@ -141,25 +142,30 @@ constexpr const char* FIXED_SECTIONS =
     "0\r\nSECTION\r\n2\r\nENTITIES\r\n"
     "0\r\n";
 
-// Every line of the file ends in CR LF, written with the text. The reals
-// are printf's "%f" digits.
-template <typename... Args>
-void append_formatted(std::string* out, fmt::format_string<Args...> format, Args&&... args) {
+// The text is gathered in a buffer that grows without bounds checks of its
+// own; every line ends in CR LF, written with the text. The reals are
+// printf's "%f" digits, through formats compiled with the program.
+using Buffer = fmt::memory_buffer;
+
+template <typename Format, typename... Args>
+void append_formatted(Buffer* out, const Format& format, Args&&... args) {
   fmt::format_to(std::back_inserter(*out), format, std::forward<Args>(args)...);
 }
 
-void dxf_write_dot(float size, float x, float y, std::string* out) {
-  append_formatted(out, "POLYLINE\r\n8\r\n{}\r\n66\r\n1\r\n70\r\n1\r\n40\r\n{:f}\r\n41\r\n{:f}\r\n0\r\n", "LINES", size * 0.5, size * 0.5);
+void append_text(Buffer* out, std::string_view text) { out->append(text.data(), text.data() + text.size()); }
+
+void dxf_write_dot(float size, float x, float y, Buffer* out) {
+  append_formatted(out, FMT_COMPILE("POLYLINE\r\n8\r\n{}\r\n66\r\n1\r\n70\r\n1\r\n40\r\n{:f}\r\n41\r\n{:f}\r\n0\r\n"), "LINES", size * 0.5, size * 0.5);
   append_formatted(out,
-                   "VERTEX\r\n8\r\n{}\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n42\r\n1.0\r\n0\r\nVERTEX\r\n8\r\n{}\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n42\r\n1.0\r\n0\r\nSEQEND\r\n8\r\n{}\r\n0\r\n",
+                   FMT_COMPILE("VERTEX\r\n8\r\n{}\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n42\r\n1.0\r\n0\r\nVERTEX\r\n8\r\n{}\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n42\r\n1.0\r\n0\r\nSEQEND\r\n8\r\n{}\r\n0\r\n"),
                    "LINES", x - size * 0.25, static_cast<double>(y), "LINES", x + size * 0.25, static_cast<double>(y),
                    "LINES");
 }
 
-void dxf_write_line(float x1, float y1, float x2, float y2, int16_t flags, std::string* out) {
+void dxf_write_line(float x1, float y1, float x2, float y2, int16_t flags, Buffer* out) {
   if (flags & DOT_AT_START) dxf_write_dot(DOT_SIZE, x1, y1, out);
   if (flags & DOT_AT_END) dxf_write_dot(DOT_SIZE, x2, y2, out);
-  append_formatted(out, "LINE\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n11\r\n{:f}\r\n21\r\n{:f}\r\n0\r\n", static_cast<double>(x1),
+  append_formatted(out, FMT_COMPILE("LINE\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n11\r\n{:f}\r\n21\r\n{:f}\r\n0\r\n"), static_cast<double>(x1),
                    static_cast<double>(y1), static_cast<double>(x2), static_cast<double>(y2));
 }
 
@@ -170,26 +176,26 @@ double angle_degrees(float dy, float dx) {
 }
 
 void dxf_write_arc(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
-                   std::string* out) {
+                   Buffer* out) {
   if (start_x == end_x && start_y == end_y) {
-    append_formatted(out, "CIRCLE\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n0\r\n", static_cast<double>(cx),
+    append_formatted(out, FMT_COMPILE("CIRCLE\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n0\r\n"), static_cast<double>(cx),
                      static_cast<double>(cy), static_cast<double>(radius));
     return;
   }
   double start_angle = angle_degrees(start_y - cy, start_x - cx);
   double end_angle = angle_degrees(end_y - cy, end_x - cx);
-  append_formatted(out, "ARC\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n50\r\n{:f}\r\n51\r\n{:f}\r\n0\r\n", static_cast<double>(cx),
+  append_formatted(out, FMT_COMPILE("ARC\r\n8\r\nLINES\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n50\r\n{:f}\r\n51\r\n{:f}\r\n0\r\n"), static_cast<double>(cx),
                    static_cast<double>(cy), static_cast<double>(radius), start_angle, end_angle);
 }
 
-void dxf_write_character(double x, double y, double height, char c, std::string* out) {
-  append_formatted(out, "TEXT\r\n8\r\nTEXT\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n1\r\n", x, y, height);
+void dxf_write_character(double x, double y, double height, char c, Buffer* out) {
+  append_formatted(out, FMT_COMPILE("TEXT\r\n8\r\nTEXT\r\n10\r\n{:f}\r\n20\r\n{:f}\r\n40\r\n{:f}\r\n1\r\n"), x, y, height);
   out->push_back(c);
-  out->append("\r\n50\r\n0.000000\r\n0\r\n");
+  append_text(out, "\r\n50\r\n0.000000\r\n0\r\n");
 }
 
 // Upper-cases the stored text first: the drawing keeps the converted text.
-void dxf_write_text(float x, float y, char* text, float size, int16_t orientation, std::string* out) {
+void dxf_write_text(float x, float y, char* text, float size, int16_t orientation, Buffer* out) {
   for (char* p = text; *p; ++p)
     if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
   const float h = size;
@@ -214,7 +220,7 @@ void dxf_write_text(float x, float y, char* text, float size, int16_t orientatio
 constexpr size_t DXF_CHUNK = 1 << 16;
 
 struct DxfOutput {
-  std::string text;
+  Buffer text;
   OsReplacingFile* file = nullptr;
 };
 
@@ -225,8 +231,8 @@ void hand_on_full_chunk(DxfOutput* out) {
 }
 
 void generate_dxf(DxfOutput* output) {
-  std::string& out = output->text;
-  out.append(FIXED_SECTIONS);
+  Buffer& out = output->text;
+  append_text(&out, FIXED_SECTIONS);
   float xmin, ymin, xmax, ymax;
   compute_extents(&xmin, &ymin, &xmax, &ymax);
   for (int s = 0; s <= drawing_store.component_count; ++s) {
@@ -254,16 +260,15 @@ void generate_dxf(DxfOutput* output) {
       hand_on_full_chunk(output);
     }
   }
-  out.append("ENDSEC\r\n0\r\nEOF\r\n");
+  append_text(&out, "ENDSEC\r\n0\r\nEOF\r\n");
 }
 
 }  // namespace
 
 std::string format_dxf() {
   DxfOutput out;
-  out.text.reserve(16384);
   generate_dxf(&out);
-  return std::move(out.text);
+  return fmt::to_string(out.text);
 }
 
 bool write_dxf_file(const char* path) {

@@ -396,6 +396,55 @@ inline void mask_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint64_t* 
   *mask |= LINE_PATTERNS.at[x_major][rising][n][d] << (corner_y * MASK_SIDE + corner_x);
 }
 
+// Writes the pixels of an 8 x 8 mask with its corner at the absolute (ax,
+// ay), in replace mode: a block inside the clip a row at a time, one that
+// is not cut to the clip first, whole columns and rows of it at once.
+// Each byte of 8 bits as 8 bytes of 0xFF where its bits are set.
+struct ByteSpreads {
+  uint64_t of[256];
+};
+
+constexpr ByteSpreads make_byte_spreads() {
+  ByteSpreads t{};
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < 8; ++k)
+      if (b >> k & 1) t.of[b] |= uint64_t(0xFF) << (8 * k);
+  return t;
+}
+
+constexpr ByteSpreads BYTE_SPREADS = make_byte_spreads();
+
+void put_mask(int64_t ax, int64_t ay, uint64_t mask, uint8_t colour) {
+  const Clip& c = gr_state.clip;
+  const int64_t width = gr_state.s.width;
+  const int64_t corner = ay * width + ax;  // an index, which may lie off the screen; the pixels do not
+  if (ax >= c.x1 && ay >= c.y1 && ax + MASK_SIDE - 1 <= c.x2 && ay + MASK_SIDE - 1 <= c.y2) {
+    // The whole block lies inside: each row is one 8-byte blend (little-endian
+    // byte order puts column k in byte k).
+    const uint64_t colours = uint64_t(colour) * 0x0101010101010101ull;
+    for (int64_t r = 0; mask; ++r, mask >>= MASK_SIDE) {
+      const uint64_t spread = BYTE_SPREADS.of[mask & 0xFF];
+      if (!spread) continue;
+      uint8_t* row = &gr_state.pixels[corner + r * width];
+      uint64_t bytes;
+      std::memcpy(&bytes, row, sizeof bytes);
+      bytes = (bytes & ~spread) | (colours & spread);
+      std::memcpy(row, &bytes, sizeof bytes);
+    }
+    return;
+  }
+  uint64_t keep = 0;
+  for (int64_t r = 0; r < MASK_SIDE; ++r) {
+    if (ay + r < c.y1 || ay + r > c.y2) continue;
+    for (int64_t k = 0; k < MASK_SIDE; ++k)
+      if (ax + k >= c.x1 && ax + k <= c.x2) keep |= uint64_t(1) << (r * MASK_SIDE + k);
+  }
+  for (mask &= keep; mask; mask &= mask - 1) {
+    const int bit = __builtin_ctzll(mask);
+    gr_state.pixels[corner + (bit / MASK_SIDE) * width + bit % MASK_SIDE] = colour;
+  }
+}
+
 }  // namespace
 
 void gr_line_batch(const int (*ends)[4], int count) {
@@ -404,16 +453,14 @@ void gr_line_batch(const int (*ends)[4], int count) {
   // In replace mode with a solid style the lines' order does not matter and
   // a pixel set twice is set once: small batches are gathered in a mask.
   bool small = s.mode != 0 && s.write_mode == GR_WRITE_REPLACE && s.style == GR_STYLE_SOLID;
-  int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+  int x0 = ends[0][0], y0 = ends[0][1], x1 = x0, y1 = y0;  // relative to the view origin
   for (int i = 0; i < count && small; ++i) {
-    for (int k = 0; k < 4; k += 2) {
-      const int64_t x = int64_t(ends[i][k]) + s.origin_x, y = int64_t(ends[i][k + 1]) + s.origin_y;
-      x0 = std::min(x0, x);
-      x1 = std::max(x1, x);
-      y0 = std::min(y0, y);
-      y1 = std::max(y1, y);
-    }
-    small = x1 - x0 < MASK_SIDE && y1 - y0 < MASK_SIDE;
+    const int* e = ends[i];
+    x0 = std::min(x0, std::min(e[0], e[2]));
+    x1 = std::max(x1, std::max(e[0], e[2]));
+    y0 = std::min(y0, std::min(e[1], e[3]));
+    y1 = std::max(y1, std::max(e[1], e[3]));
+    small = int64_t(x1) - x0 < MASK_SIDE && int64_t(y1) - y0 < MASK_SIDE;
   }
   if (!small) {
     for (int i = 0; i < count; ++i) {
@@ -423,16 +470,11 @@ void gr_line_batch(const int (*ends)[4], int count) {
     return;
   }
   uint64_t mask = 0;
-  for (int i = 0; i < count; ++i)
-    mask_line(int64_t(ends[i][0]) + s.origin_x - x0, int64_t(ends[i][1]) + s.origin_y - y0,
-              int64_t(ends[i][2]) + s.origin_x - x0, int64_t(ends[i][3]) + s.origin_y - y0, &mask);
-  const Clip& c = gr_state.clip;
-  const uint8_t colour = stored_colour(s.colour);
-  for (; mask; mask &= mask - 1) {
-    const int bit = __builtin_ctzll(mask);
-    const int64_t x = x0 + bit % MASK_SIDE, y = y0 + bit / MASK_SIDE;
-    if (inside(c, x, y)) gr_state.pixels[y * s.width + x] = colour;
+  for (int i = 0; i < count; ++i) {
+    const int* e = ends[i];
+    mask_line(e[0] - x0, e[1] - y0, e[2] - x0, e[3] - y0, &mask);
   }
+  put_mask(int64_t(x0) + s.origin_x, int64_t(y0) + s.origin_y, mask, stored_colour(s.colour));
   s.current_x = ends[count - 1][2];
   s.current_y = ends[count - 1][3];
   ++gr_state.changes;
@@ -473,6 +515,18 @@ bool gr_target(GrTarget* t) {
 }
 
 void gr_note_change() { ++gr_state.changes; }
+
+void gr_put_mask(const GrTarget& t, int64_t x, int64_t y, uint64_t mask) {
+  if (!t.xor_mode) {
+    put_mask(x, y, mask, t.colour);
+    return;
+  }
+  for (; mask; mask &= mask - 1) {
+    const int bit = __builtin_ctzll(mask);
+    const int64_t px = x + bit % MASK_SIDE, py = y + bit / MASK_SIDE;
+    if (inside(gr_state.clip, px, py)) gr_put(t, px, py);
+  }
+}
 
 void gr_put_row(const GrTarget& t, int64_t y, int64_t x1, int64_t x2) {
   uint8_t* row = &t.pixels[y * t.width];

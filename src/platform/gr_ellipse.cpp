@@ -55,6 +55,7 @@ struct Ellipse {
   uint64_t u_flat;  // the last such column
   uint64_t v_flat;  // rows below this (in magnitude) belong to the steep part
   const int32_t* half;  // row_half_width for v = 0..h when kept for this size, else null
+  struct KeptShape* kept;  // the size's kept shape, or null
 };
 
 // Row magnitude of the outline pixel in column magnitude u (flat part): the
@@ -114,7 +115,12 @@ struct KeptShape {
   bool has_flat = false;
   uint64_t u_flat = 0, v_flat = 0;
   std::vector<int32_t> half;  // empty until first used
+  // Boxes of up to 8 x 8 pixels (the junction dots): the solid shape and
+  // the outline as pixel masks from the box's corner, once made.
+  bool masks_made = false;
+  uint64_t solid_mask = 0, outline_mask = 0;
 };
+constexpr uint64_t MASK_SIDE = 8;
 constexpr uint64_t SMALL_SIDE = 64;
 constexpr uint64_t KEPT_HEIGHT_MAX = 4096;
 constexpr size_t KEPT_SHAPES_MAX = 1024;
@@ -131,6 +137,7 @@ ShapeStore& shape_store() {
 
 void use_kept_shape(Ellipse* e) {
   e->half = nullptr;
+  e->kept = nullptr;
   KeptShape* kept;
   if (e->w < SMALL_SIDE && e->h < SMALL_SIDE) {
     kept = &shape_store().small[e->w][e->h];
@@ -154,6 +161,7 @@ void use_kept_shape(Ellipse* e) {
   e->u_flat = kept->u_flat;
   e->v_flat = kept->v_flat;
   e->half = kept->half.data();
+  e->kept = kept;
 }
 
 // row_half_width for v <= h, from the kept table where there is one.
@@ -169,7 +177,6 @@ bool make_ellipse(int x1, int y1, int x2, int y2, Ellipse* e) {
   e->sy = e->y1 + e->y2;
   e->w = static_cast<uint64_t>(e->x2 - e->x1);
   e->h = static_cast<uint64_t>(e->y2 - e->y1);
-  e->half = nullptr;
   use_kept_shape(e);
   return true;
 }
@@ -208,6 +215,25 @@ void for_each_outline_pixel(const Ellipse& e, const Area& a, Plot plot) {
       run(inner + 2, outer);
     }
   }
+}
+
+// The masks of a box of up to 8 x 8 pixels, from the same rows and outline
+// as any other box, placed at the corner.
+void make_masks(const Ellipse& e) {
+  KeptShape& k = *e.kept;
+  Ellipse at_corner;
+  make_ellipse(0, 0, static_cast<int>(e.w), static_cast<int>(e.h), &at_corner);
+  const Area whole{0, 0, static_cast<int64_t>(e.w), static_cast<int64_t>(e.h)};
+  for (int64_t y = 0; y <= whole.y2; ++y) {
+    const int64_t half = half_width(at_corner, static_cast<uint64_t>(std::llabs(2 * y - at_corner.sy)));
+    if (half < 0) continue;
+    for (int64_t x = (at_corner.sx - half) / 2; x <= (at_corner.sx + half) / 2; ++x)
+      k.solid_mask |= uint64_t(1) << (y * MASK_SIDE + x);
+  }
+  for_each_outline_pixel(at_corner, whole, [&](int64_t x, int64_t y, int64_t, int64_t) {
+    k.outline_mask |= uint64_t(1) << (y * MASK_SIDE + x);
+  });
+  k.masks_made = true;
 }
 
 // Directions as on the screen, y pointing up, counterclockwise positive.
@@ -275,6 +301,12 @@ void gr_ellipse(int fill, int x1, int y1, int x2, int y2) {
   Ellipse e;
   if (!gr_target(&t) || !make_ellipse(x1, y1, x2, y2, &e)) return;
   gr_note_change();
+  if (e.kept && e.w < MASK_SIDE && e.h < MASK_SIDE) {
+    if (!e.kept->masks_made) make_masks(e);
+    gr_put_mask(t, e.x1 + t.origin_x, e.y1 + t.origin_y,
+                fill == GR_FILL_SOLID ? e.kept->solid_mask : e.kept->outline_mask);
+    return;
+  }
   const Area a = visible_area(t);
   if (fill != GR_FILL_SOLID) {
     for_each_outline_pixel(e, a, [&](int64_t x, int64_t y, int64_t, int64_t) { gr_put(t, x + t.origin_x, y + t.origin_y); });

@@ -24,3 +24,6 @@ inline void gr_put(const GrTarget& t, int64_t x, int64_t y) {
   *p = t.xor_mode ? static_cast<uint8_t>(*p ^ t.colour) : t.colour;
 }
 void gr_put_row(const GrTarget& t, int64_t y, int64_t x1, int64_t x2);  // x1 <= x2
+// The set bits of an 8 x 8 mask (bit r * 8 + k: row r, column k) as pixels
+// from the absolute corner (x, y), cut to the clip.
+void gr_put_mask(const GrTarget& t, int64_t x, int64_t y, uint64_t mask);

@@ -84,9 +84,33 @@ int glyph_number(unsigned char c) {
   }
 }
 
+// The index of value among the first *count of list, added when missing.
+uint8_t index_of(uint8_t value, uint8_t* list, uint8_t* count) {
+  for (uint8_t i = 0; i < *count; ++i)
+    if (list[i] == value) return i;
+  list[*count] = value;
+  return (*count)++;
+}
+
+void build_grid(int glyph) {
+  GlyphGrid& g = stroke_font.grids[glyph];
+  g = GlyphGrid{};
+  g.stroke_count = static_cast<uint8_t>(stroke_count(glyph));
+  for (int i = 0; i < g.stroke_count; ++i) {
+    const Stroke& s = stroke_font.glyphs[glyph][i];
+    g.ends[i][0] = index_of(s.x1, g.xs, &g.x_count);
+    g.ends[i][1] = index_of(s.y1, g.ys, &g.y_count);
+    g.ends[i][2] = index_of(s.x2, g.xs, &g.x_count);
+    g.ends[i][3] = index_of(s.y2, g.ys, &g.y_count);
+  }
+}
+
 }  // namespace
 
-void build_stroke_font() { std::memcpy(stroke_font.glyphs, GLYPHS, sizeof GLYPHS); }
+void build_stroke_font() {
+  std::memcpy(stroke_font.glyphs, GLYPHS, sizeof GLYPHS);
+  for (int g = 0; g < GLYPH_COUNT; ++g) build_grid(g);
+}
 
 void glyph_for_char(unsigned char c, int16_t* glyph, int16_t* last_stroke) {
   int g = glyph_number(c & 0x7F);
@@ -95,28 +119,41 @@ void glyph_for_char(unsigned char c, int16_t* glyph, int16_t* last_stroke) {
 }
 
 // The cell fractions are double constants, as the font was always computed;
-// each end point is rounded to a 32-bit real once, when it is stored.
-int char_strokes(unsigned char c, float size, float x, float y, WorldStroke out[CHAR_STROKES_MAX]) {
-  int16_t glyph, last;
-  glyph_for_char(c & 0x7F, &glyph, &last);
-  const Stroke* strokes = stroke_font.glyphs[glyph];
-  int n = 0;
+// each coordinate is rounded to a 32-bit real once, when it is stored.
+void char_grid(unsigned char c, float size, float x, float y, CharGrid* grid) {
+  const GlyphGrid& g = stroke_font.grids[glyph_number(c & 0x7F)];
+  grid->x_count = g.x_count;
+  grid->y_count = g.y_count;
+  grid->stroke_count = g.stroke_count;
+  for (int i = 0; i < g.x_count; ++i) grid->xs[i] = static_cast<float>(x + g.xs[i] * 0.01 * size);
+  for (int i = 0; i < g.stroke_count; ++i)
+    for (int k = 0; k < 4; ++k) grid->ends[i][k] = g.ends[i][k];
   if (!(c & 0x80)) {
-    for (int i = 0; i <= last; ++i) {
-      const Stroke& s = strokes[i];
-      out[n++] = {static_cast<float>(x + s.x1 * 0.01 * size), static_cast<float>(y + s.y1 * 0.01 * size),
-                  static_cast<float>(x + s.x2 * 0.01 * size), static_cast<float>(y + s.y2 * 0.01 * size)};
-    }
-    return n;
+    for (int i = 0; i < g.y_count; ++i) grid->ys[i] = static_cast<float>(y + g.ys[i] * 0.01 * size);
+    return;
   }
   // Overbarred: the glyph squeezed to 90 % and moved down a tenth of the
   // cell, under a bar along the whole top edge so neighbouring bars join.
   const float d = size * 0.1;
-  for (int i = 0; i <= last; ++i) {
-    const Stroke& s = strokes[i];
-    out[n++] = {static_cast<float>(x + s.x1 * 0.01 * size), static_cast<float>(y + d + s.y1 * 0.01 * size * 0.9),
-                static_cast<float>(x + s.x2 * 0.01 * size), static_cast<float>(y + d + s.y2 * 0.01 * size * 0.9)};
+  for (int i = 0; i < g.y_count; ++i) grid->ys[i] = static_cast<float>(y + d + g.ys[i] * 0.01 * size * 0.9);
+  const uint8_t bar_x1 = static_cast<uint8_t>(grid->x_count++), bar_x2 = static_cast<uint8_t>(grid->x_count++);
+  const uint8_t bar_y = static_cast<uint8_t>(grid->y_count++);
+  grid->xs[bar_x1] = x;
+  grid->xs[bar_x2] = x + size;
+  grid->ys[bar_y] = y;
+  uint8_t* bar = grid->ends[grid->stroke_count++];
+  bar[0] = bar_x1;
+  bar[1] = bar_y;
+  bar[2] = bar_x2;
+  bar[3] = bar_y;
+}
+
+int char_strokes(unsigned char c, float size, float x, float y, WorldStroke out[CHAR_STROKES_MAX]) {
+  CharGrid grid;
+  char_grid(c, size, x, y, &grid);
+  for (int i = 0; i < grid.stroke_count; ++i) {
+    const uint8_t* e = grid.ends[i];
+    out[i] = {grid.xs[e[0]], grid.ys[e[1]], grid.xs[e[2]], grid.ys[e[3]]};
   }
-  out[n++] = {x, y, x + size, y};
-  return n;
+  return grid.stroke_count;
 }

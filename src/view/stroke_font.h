@@ -11,8 +11,17 @@ struct Stroke {
   uint8_t x1, y1, x2, y2;
 };
 
+// A glyph's strokes over its distinct cell coordinates: each end names an
+// x and a y by index, so that a character places each coordinate once.
+struct GlyphGrid {
+  uint8_t x_count, y_count, stroke_count;
+  uint8_t xs[2 * STROKE_SLOTS], ys[2 * STROKE_SLOTS];  // hundredths of the cell
+  uint8_t ends[STROKE_SLOTS][4];                       // x1, y1, x2, y2 indexes
+};
+
 struct StrokeFont {
   Stroke glyphs[GLYPH_COUNT][STROKE_SLOTS];
+  GlyphGrid grids[GLYPH_COUNT];  // made from glyphs by build_stroke_font
 };
 
 extern StrokeFont stroke_font;
@@ -30,3 +39,14 @@ constexpr int CHAR_STROKES_MAX = STROKE_SLOTS + 1;  // an overbarred glyph adds 
 // The strokes of character c (bit 7 set: overbarred) in a cell of the size
 // with its top-left corner at (x, y), in drawing order; returns their count.
 int char_strokes(unsigned char c, float size, float x, float y, WorldStroke out[CHAR_STROKES_MAX]);
+
+// The same strokes over the character's distinct world coordinates: stroke
+// i runs from (xs[ends[i][0]], ys[ends[i][1]]) to (xs[ends[i][2]],
+// ys[ends[i][3]]), the very values char_strokes gives.
+constexpr int CHAR_COORDS_MAX = 2 * STROKE_SLOTS + 2;
+struct CharGrid {
+  int x_count, y_count, stroke_count;
+  float xs[CHAR_COORDS_MAX], ys[CHAR_COORDS_MAX];
+  uint8_t ends[CHAR_STROKES_MAX][4];
+};
+void char_grid(unsigned char c, float size, float x, float y, CharGrid* grid);

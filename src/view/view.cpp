@@ -187,35 +187,44 @@ void draw_arc_world(float cx, float cy, float radius, float start_x, float start
   gr_arc(x1, y1, x2, y2, sx, sy, ex, ey);
 }
 
-// A text's strokes are a few pixels long at most zooms: their pixel ends are
-// worked out at once and drawn as one batch. Strokes reaching past the held
-// range take the general path.
+// A text's strokes are a few pixels long at most zooms: each of the
+// character's distinct coordinates is placed once, and the strokes drawn as
+// one batch. A character reaching past the held range takes the general
+// path, stroke by stroke.
 void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
-  WorldStroke strokes[CHAR_STROKES_MAX];
-  const int n = char_strokes(c, size, x, y, strokes);
-  int ends[CHAR_STROKES_MAX][4];
+  CharGrid grid;
+  char_grid(c, size, x, y, &grid);
+  if (grid.stroke_count == 0) return;
   const ViewWindow& v = view_window;
+  int px[CHAR_COORDS_MAX], py[CHAR_COORDS_MAX];
   bool held = true;
-  for (int i = 0; i < n && held; ++i) {
-    const float fx1 = (strokes[i].x1 - v.origin_x) * v.scale_x, fy1 = (strokes[i].y1 - v.origin_y) * v.scale_y;
-    const float fx2 = (strokes[i].x2 - v.origin_x) * v.scale_x, fy2 = (strokes[i].y2 - v.origin_y) * v.scale_y;
-    held = within_hold(fx1) && within_hold(fy1) && within_hold(fx2) && within_hold(fy2);
-    // Inside the hold a value is finite and truncate_pixel is a plain
-    // truncation; outside it the conversion has no value at all.
-    if (!held) break;
-    ends[i][0] = static_cast<int>(fx1);
-    ends[i][1] = static_cast<int>(fy1);
-    ends[i][2] = static_cast<int>(fx2);
-    ends[i][3] = static_cast<int>(fy2);
+  for (int i = 0; i < grid.x_count; ++i) {
+    const float f = (grid.xs[i] - v.origin_x) * v.scale_x;
+    held = held && within_hold(f);
+    px[i] = held ? static_cast<int>(f) : 0;  // inside the hold, truncate_pixel is a plain truncation
+  }
+  for (int i = 0; i < grid.y_count; ++i) {
+    const float f = (grid.ys[i] - v.origin_y) * v.scale_y;
+    held = held && within_hold(f);
+    py[i] = held ? static_cast<int>(f) : 0;
   }
   if (!held) {
-    for (int i = 0; i < n; ++i)
-      draw_line_world(strokes[i].x1, strokes[i].y1, strokes[i].x2, strokes[i].y2, 0, colour);
+    for (int i = 0; i < grid.stroke_count; ++i) {
+      const uint8_t* e = grid.ends[i];
+      draw_line_world(grid.xs[e[0]], grid.ys[e[1]], grid.xs[e[2]], grid.ys[e[3]], 0, colour);
+    }
     return;
   }
-  if (n == 0) return;
+  int ends[CHAR_STROKES_MAX][4];
+  for (int i = 0; i < grid.stroke_count; ++i) {
+    const uint8_t* e = grid.ends[i];
+    ends[i][0] = px[e[0]];
+    ends[i][1] = py[e[1]];
+    ends[i][2] = px[e[2]];
+    ends[i][3] = py[e[3]];
+  }
   gr_set_colour(colour);
-  gr_line_batch(ends, n);
+  gr_line_batch(ends, grid.stroke_count);
 }
 
 void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour) {

@@ -108,6 +108,44 @@ TEST_F(GrEllipse, OutlineAndFillAreSoundForEverySmallBox) {
     }
 }
 
+// Boxes of up to 8 x 8 pixels (the dots) are drawn from kept masks: their
+// outline is the whole arc's, drawn pixel by pixel, and cut by the
+// viewport (in replace and XOR mode) they keep exactly their visible pixels.
+TEST_F(GrEllipse, SmallBoxesMatchTheGeneralOutlineAndClipExactly) {
+  constexpr int REGION_ROWS = 120;
+  for (int w = 1; w <= 8; ++w)
+    for (int h = 1; h <= 8; ++h) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h);
+      const int x1 = 50, y1 = 60, x2 = x1 + w - 1, y2 = y1 + h - 1;
+      ASSERT_EQ(ellipse(GR_FILL_OUTLINE, x1, y1, x2, y2), arc(x1, y1, x2, y2, x2 + 5, y1, x2 + 5, y1));
+      for (int fill : {GR_FILL_OUTLINE, GR_FILL_SOLID})
+        for (int mode : {GR_WRITE_REPLACE, GR_WRITE_XOR})
+          for (int dx = -7; dx <= -2; dx += 5)
+            for (int dy = -6; dy <= -1; dy += 5) {
+              std::vector<uint8_t> drawn[2];
+              for (int clipped = 0; clipped < 2; ++clipped) {
+                clear_screen();
+                const GrScreen screen = gr_screen();
+                for (int i = 0; i < screen.width * REGION_ROWS; ++i) screen.pixels[i] = static_cast<uint8_t>(i % 7);
+                gr_set_write_mode(mode);
+                if (clipped) gr_set_viewport(20, 30, 200, 100);
+                gr_set_view_origin(0, 0);
+                // Across the left and top edges, or the right and bottom ones.
+                gr_ellipse(fill, 20 + dx, 30 + dy, 20 + dx + w - 1, 30 + dy + h - 1);
+                gr_ellipse(fill, 200 - dx - w + 1, 100 - dy - h + 1, 200 - dx, 100 - dy);
+                drawn[clipped].assign(screen.pixels, screen.pixels + screen.width * REGION_ROWS);
+              }
+              const GrScreen screen = gr_screen();
+              for (int i = 0; i < screen.width * REGION_ROWS; ++i) {  // nothing lies lower
+                const int x = i % screen.width, y = i / screen.width;
+                const bool visible = x >= 20 && x <= 200 && y >= 30 && y <= 100;
+                ASSERT_EQ(drawn[1][i], visible ? drawn[0][i] : static_cast<uint8_t>(i % 7))
+                    << fill << " " << mode << " " << dx << "," << dy << " at " << x << "," << y;
+              }
+            }
+    }
+}
+
 TEST_F(GrEllipse, JunctionDotAndDegenerateBoxes) {
   struct Case {
     int fill, x1, y1, x2, y2;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/gr.h"
 #include "view/stroke_font.h"
@@ -85,6 +86,46 @@ TEST(StrokeFont, EveryGlyphHasItsStrokesAndNothingAfterThem) {
       EXPECT_TRUE(s.x1 == 0 && s.y1 == 0 && s.x2 == 0 && s.y2 == 0) << "glyph " << g << " slot " << i;
     }
   }
+}
+
+// Every character's strokes in the world, plain and overbarred, at sizes
+// and places whose sums round: each end is the font's double arithmetic
+// rounded once to a float, in slot order, the bar last.
+TEST(StrokeFont, WorldStrokesAreTheFontsArithmeticRoundedOnce) {
+  build_stroke_font();
+  const float sizes[] = {0.1f, 0.17f, 1.0f / 3, 100000.0f};
+  const float places[][2] = {{0.0f, 0.0f}, {12.345f, -7.89f}, {1e6f + 0.5f, 3.3f}};
+  for (int c = 0; c < 256; ++c)
+    for (float size : sizes)
+      for (const auto& at : places) {
+        const float x = at[0], y = at[1];
+        int16_t glyph, last;
+        glyph_for_char(static_cast<unsigned char>(c & 0x7F), &glyph, &last);
+        std::vector<WorldStroke> expected;
+        const bool bar = c & 0x80;
+        const float d = size * 0.1;
+        for (int i = 0; i <= last; ++i) {
+          const Stroke& k = stroke_font.glyphs[glyph][i];
+          if (!bar)
+            expected.push_back({static_cast<float>(x + k.x1 * 0.01 * size), static_cast<float>(y + k.y1 * 0.01 * size),
+                                static_cast<float>(x + k.x2 * 0.01 * size), static_cast<float>(y + k.y2 * 0.01 * size)});
+          else
+            expected.push_back({static_cast<float>(x + k.x1 * 0.01 * size),
+                                static_cast<float>(y + d + k.y1 * 0.01 * size * 0.9),
+                                static_cast<float>(x + k.x2 * 0.01 * size),
+                                static_cast<float>(y + d + k.y2 * 0.01 * size * 0.9)});
+        }
+        if (bar) expected.push_back({x, y, x + size, y});
+        WorldStroke got[CHAR_STROKES_MAX];
+        const int n = char_strokes(static_cast<unsigned char>(c), size, x, y, got);
+        ASSERT_EQ(n, static_cast<int>(expected.size())) << c;
+        for (int i = 0; i < n; ++i) {
+          ASSERT_EQ(got[i].x1, expected[i].x1) << c << " " << i;
+          ASSERT_EQ(got[i].y1, expected[i].y1) << c << " " << i;
+          ASSERT_EQ(got[i].x2, expected[i].x2) << c << " " << i;
+          ASSERT_EQ(got[i].y2, expected[i].y2) << c << " " << i;
+        }
+      }
 }
 
 TEST(StrokeFont, CharacterMapGivesGlyphAndLastStroke) {
