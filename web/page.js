@@ -42,6 +42,7 @@
     },
     setCursor(visible) { canvas.style.cursor = visible ? 'default' : 'none'; },
     waiting(failure) {
+      if (!performance.getEntriesByName('velmora-ready').length) performance.mark('velmora-ready');
       resolveReady();
       const feeds = pendingFeeds;
       pendingFeeds = [];

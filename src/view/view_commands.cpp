@@ -1,5 +1,6 @@
 #include "view/view_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
