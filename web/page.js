@@ -197,6 +197,15 @@
     }, SYNC_DELAY_MS);
   }
 
+  // Leaving the page: whatever waits for its sync goes now (as far as the
+  // browser lets it finish).
+  window.addEventListener('pagehide', () => {
+    if (!module || !syncTimer) return;
+    clearTimeout(syncTimer);
+    syncTimer = null;
+    module.FS.syncfs(false, () => {});
+  });
+
   function watchWrites(FS) {
     const changes = ['close', 'unlink', 'rename', 'mkdir', 'rmdir'];
     for (const name of changes) {

@@ -197,6 +197,20 @@ class StartTest(PageTest):
         canvas = self.page.driver.find_element(By.ID, 'screen')
         self.assertEqual((canvas.get_property('width'), canvas.get_property('height')), (640, 400))
 
+    def test_the_canvas_is_drawn_only_when_the_screen_changed(self):
+        driver = self.page.driver
+        driver.execute_script(
+            'window.drawn = 0; const put = CanvasRenderingContext2D.prototype.putImageData;'
+            'CanvasRenderingContext2D.prototype.putImageData = function (...a) { window.drawn++; return put.apply(this, a); };')
+        time.sleep(2.5)  # the idle editor wakes now and then; nothing changed
+        self.assertEqual(driver.execute_script('return window.drawn;'), 0)
+        self.feed('key Space\n')
+        self.assertGreaterEqual(driver.execute_script('return window.drawn;'), 1)
+        drawn = driver.execute_script('return window.drawn;')
+        self.feed('key Esc\n')  # nothing to escape from: the screen stays
+        time.sleep(1.5)
+        self.assertEqual(driver.execute_script('return window.drawn;'), drawn)
+
     def test_the_first_start_holds_the_starter_library_and_the_example(self):
         desktop = self.desktop()
         self.assertSameFiles(desktop.files(), 'first start')
