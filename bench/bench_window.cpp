@@ -26,16 +26,19 @@
 #include <thread>
 #include <vector>
 
+#include "full_drawing_file.h"
 #include "platform/backend.h"
 #include "platform/gr.h"
 #include "platform/sdl/picture_scale.h"
-#include "platform/sdl/sdl_backend.h"
+#include "platform/window_backend.h"
 
 extern char** environ;
 
 namespace {
 
-pid_t spawn(const std::vector<std::string>& words, const std::vector<std::string>& extra_env) {
+// Starts a program without a shell, its output dropped, in dir when given.
+pid_t spawn(const std::vector<std::string>& words, const std::vector<std::string>& extra_env,
+            const char* dir = nullptr) {
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
@@ -48,6 +51,7 @@ pid_t spawn(const std::vector<std::string>& words, const std::vector<std::string
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (dir) posix_spawn_file_actions_addchdir_np(&actions, dir);
   pid_t pid = -1;
   if (posix_spawnp(&pid, words[0].c_str(), &actions, nullptr, argv.data(), env.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -175,16 +179,16 @@ void BM_PeakMemoryHoldingFullDrawing(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  std::string sch = std::string(dir) + "/FULL.SCH";
-  if (run("/usr/bin/python3 '" VELMORA_FULL_DRAWING_SCRIPT "' '" + sch + "' > /dev/null") != 0) {
-    state.SkipWithError("the full drawing could not be written");
+  std::string why;
+  if (!full_drawing_from_script(nullptr, &why)) {
+    state.SkipWithError(why.c_str());
     return;
   }
+  // A folder of its own: the editor makes its working folders where it runs.
+  std::filesystem::copy_file(full_drawing_path(), std::string(dir) + "/FULL.SCH");
   std::string x = "DISPLAY=" + display + " xdotool ";
   for (auto _ : state) {
-    // The editor opens names relative to its folder; run it there.
-    pid_t pid = spawn({"sh", "-c", std::string("cd '") + dir + "' && exec '" VELMORA_BINARY "' FULL.SCH"},
-                      {"DISPLAY=" + display});
+    pid_t pid = spawn({VELMORA_BINARY, "FULL.SCH"}, {"DISPLAY=" + display}, dir);
     run(x + "search --sync --onlyvisible --pid " + std::to_string(pid) + " > /dev/null");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     run(x + "key space");
@@ -231,7 +235,7 @@ void BM_FullWindowUpdate1920x1440(benchmark::State& state) {
   GrScreen screen = gr_screen();
   for (int i = 0; i < screen.width * screen.height; ++i) screen.pixels[i] = static_cast<uint8_t>((i * 7 + i / 640) % 16);
   std::string error;
-  std::unique_ptr<Backend> window = make_sdl_backend(false, &error);
+  std::unique_ptr<Backend> window = make_window_backend(false, &error);
   if (!window) {
     state.SkipWithError(error.c_str());
     return;

@@ -4,7 +4,7 @@
 # saved, Exit confirmed. Checks the saved file and keeps a screenshot.
 # On the way: the title, the picture filling windows of laptop and desktop
 # sizes with clicks mapped there, and the close button in a pick and in a
-# field, answered with Cancel.
+# field, answered with Cancel; Ctrl+Z and Ctrl+Y from the real keyboard.
 set -euo pipefail
 velmora="$1"
 out_dir="${2:-$(pwd)}"
@@ -134,6 +134,15 @@ xdotool click 4; pause
 menu File "Save Diagram"
 xdotool type --delay 80 gui3; pause
 key Return y
+# Ctrl+Z at the menu bar takes the wheel's zoom back, Ctrl+Y brings it again.
+key ctrl+z
+menu File "Save Diagram"
+xdotool type --delay 80 gui4; pause
+key Return y
+key ctrl+y
+menu File "Save Diagram"
+xdotool type --delay 80 gui5; pause
+key Return y
 menu File Exit
 key Return                      # Exit, confirmed
 
@@ -157,4 +166,6 @@ record="$(sed -n '11p' "$work/GUI2.SCH" | tr -d '\r')"
 [ "$record" = "1.000  1.000  5.000  3.000  0" ] || { echo "unexpected line record after the close '$record'"; exit 1; }
 view="$(sed -n '1p' "$work/GUI3.SCH" 2>/dev/null | tr -d '\r')"
 [ "$view" = "1.000  0.747  5.044  3.778" ] || { echo "the wheel notch gave the view '$view'"; exit 1; }
+cmp -s "$work/GUI4.SCH" "$work/GUI2.SCH" || { echo "Ctrl+Z did not give back the drawing of GUI2.SCH"; exit 1; }
+cmp -s "$work/GUI5.SCH" "$work/GUI3.SCH" || { echo "Ctrl+Y did not give back the drawing of GUI3.SCH"; exit 1; }
 echo "1 passed, 0 failed"

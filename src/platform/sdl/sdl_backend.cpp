@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <vector>
 
 #include "platform/gr.h"
 #include "platform/keycodes.h"
@@ -56,7 +55,8 @@ class SdlBackend : public Backend {
   bool window_dirty_ = true;  // exposed or resized: show again whatever the framebuffer did
   Uint64 last_present_ = 0;
 
-  std::deque<BackendEvent> pending_;  // keys of a text event beyond its first
+  // Keys of a text event beyond its first, notches of a wheel event beyond its first.
+  std::deque<BackendEvent> pending_;
   int x_ = 0, y_ = 0, left_ = 0, right_ = 0;
   // The text event that follows an Alt combination's key event is not a key
   // of its own (the combination was delivered already).
