@@ -5,6 +5,7 @@ give the same files byte for byte and the same screen pixel for pixel.
 usage: run_web_tests.py --site BUILD-WEB --velmora VELMORA [unittest options]
 """
 import argparse
+import base64
 import os
 import shutil
 import subprocess
@@ -289,6 +290,20 @@ class FileTest(PageTest):
         desktop_screen = desktop.run(script)
         self.feed(script)
         self.assertSameScreen(desktop_screen, 'the uploaded drawing loaded')
+
+    def test_files_dropped_on_the_page_go_into_the_working_folder(self):
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        self.page.driver.execute_script(
+            'const text = atob(arguments[0]); const bytes = new Uint8Array(text.length);'
+            'for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);'
+            'const files = new DataTransfer(); files.items.add(new File([bytes], "DROPPED.SCH"));'
+            'document.getElementById("panel").dispatchEvent('
+            '  new DragEvent("drop", {dataTransfer: files, bubbles: true, cancelable: true}));',
+            base64.b64encode(small).decode('ascii'))
+        deadline = time.time() + 10
+        while time.time() < deadline and self.page.read_file('DROPPED.SCH') is None:
+            time.sleep(0.05)
+        self.assertEqual(self.page.read_file('DROPPED.SCH'), small)
 
     def test_a_damaged_file_from_disk_gives_the_desktop_message_box(self):
         bad = os.path.join(FIXTURES, 'BAD.SCH')
