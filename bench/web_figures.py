@@ -93,6 +93,19 @@ def main():
               '(max %.0f), %d rounds' % (statistics.median(first), max(first), statistics.median(again), max(again),
                                          arguments.rounds))
 
+        # The same browser with an empty page, for comparison.
+        page = browser.Browser()
+        try:
+            page.driver.get('about:blank')
+            time.sleep(2)
+            pids = descendants(page.driver.service.process.pid)
+            start_cpu, start = cpu_seconds(pids), time.time()
+            time.sleep(arguments.idle_seconds)
+            print('the same browser on an empty page: %.2f %% of one core'
+                  % (100 * (cpu_seconds(pids) - start_cpu) / (time.time() - start)))
+        finally:
+            page.close()
+
         page = browser.Browser()
         try:
             page.open(server.url)

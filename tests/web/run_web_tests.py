@@ -197,6 +197,12 @@ class StartTest(PageTest):
         self.assertSameScreen(self.desktop().run(''), 'title screen')
         canvas = self.page.driver.find_element(By.ID, 'screen')
         self.assertEqual((canvas.get_property('width'), canvas.get_property('height')), (640, 400))
+        # Shown at 4:3 with square-edged pixels, however many lines the screen has.
+        shown = self.page.driver.execute_script(
+            'const c = document.getElementById("screen"); const r = c.getBoundingClientRect();'
+            'return [r.width, r.height, getComputedStyle(c).imageRendering];')
+        self.assertAlmostEqual(shown[0] * 3 / 4, shown[1], delta=0.01)
+        self.assertEqual(shown[2], 'pixelated')
 
     def test_the_canvas_is_drawn_only_when_the_screen_changed(self):
         driver = self.page.driver
