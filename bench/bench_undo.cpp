@@ -3,7 +3,12 @@
 // memory a full history takes (the aim: well under 20 MB more).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -120,6 +125,53 @@ void BM_UndoFullHistoryMemory(benchmark::State& state) {
     tear_down();
   }
 }
+// Peak resident memory of the whole editor, run headless in a fresh folder
+// with the full drawing loaded at start-up and the script given; 0 on failure.
+double editor_peak_mb(const std::string& script) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("velmora-undo-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(full_drawing_path(), dir / "FULL.SCH", std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(dir / "script.txt") << script;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) == 0) {
+      const char* argv[] = {VELMORA_BINARY, "--script", "script.txt", "FULL.SCH", nullptr};
+      execv(argv[0], const_cast<char**>(argv));
+    }
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  bool ran = pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::filesystem::remove_all(dir);
+  return ran ? static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6 : 0.0;
+}
+
+// The editor through 110 changes made at the menu bar (view shifts and
+// connection deletions in turn, each regenerating the drawing), against the
+// same number of Regenerate commands, which leave no history.
+void BM_UndoEditorPeakMemory(benchmark::State& state) {
+  if (!set_up(state)) return;
+  tear_down();
+  std::string changes = "key Space\n", plain = "key Space\n";
+  for (int k = 0; k < UNDO_DEPTH + 10; ++k) {
+    changes += k % 2 ? "menu Nconnections > Make Connection\nkey D\nkey Y\nkey N\n"
+                     : "menu Entities > Shift Space\nwclick 10 10\nwclick 10.5 10.5\n";
+    plain += "menu Entities > Regenerate\n";
+  }
+  for (auto _ : state) {
+    double with_history = editor_peak_mb(changes), without = editor_peak_mb(plain);
+    if (with_history == 0 || without == 0) {
+      state.SkipWithError("the editor did not run its script");
+      return;
+    }
+    state.counters["peak_MB"] = with_history;
+    state.counters["peak_without_history_MB"] = without;
+    state.counters["history_MB"] = with_history - without;
+  }
+}
+BENCHMARK(BM_UndoEditorPeakMemory)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
 BENCHMARK(BM_UndoFullHistoryMemory)
     ->Arg(0)
     ->Arg(1)

@@ -52,8 +52,13 @@ const char* change_name(CommandCode code) {
 bool dispatch_command(CommandCode code) {
   WindowHandle window = screen_layout.drawing_window;
   int16_t count = 0;
-  if (code != UNDO_COMMAND && code != REDO_COMMAND) undo_hide_note();
-  if (const char* name = change_name(code)) undo_remember(name);
+  if (code != UNDO_COMMAND && code != REDO_COMMAND) {
+    undo_hide_note();
+    if (const char* name = change_name(code))
+      undo_remember(name);
+    else
+      undo_settle();
+  }
   switch (code) {
     case 1: return confirm_quit() == 0;
     case 2: draw_line_command(); break;

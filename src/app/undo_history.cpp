@@ -15,6 +15,7 @@
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
+#include "ui/session.h"
 #include "view/view.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Snapshot {
   float snap = 0.0f;
   int16_t component_count = 0;
   int16_t connection_count = 0;
+  char file_name[FILE_NAME_CAPACITY] = {};  // not part of the comparison
   std::vector<Piece> slots;        // 0..component_count
   std::vector<Piece> connections;  // 1..connection_count
 };
@@ -34,6 +36,10 @@ struct Snapshot {
 struct Change {
   std::string name;
   Snapshot state;  // before the change on the undo list, after it on the redo list
+  // Whether the change also changed the current file name (Load): only then
+  // does undoing it put the name back, so that undoing a line drawn after a
+  // Save keeps the name saved under.
+  bool renamed = false;
 };
 
 struct History {
@@ -122,6 +128,7 @@ Snapshot take_snapshot() {
   Snapshot s;
   s.view = view_window;
   s.snap = snap_value;
+  std::memcpy(s.file_name, current_file_name, sizeof s.file_name);
   const DrawingStore& store = drawing_store;
   // Counts outside the table are held to it, as the store's own walks do.
   s.component_count = store.component_count < 0 ? 0 : std::min<int16_t>(store.component_count, MAX_COMPONENTS);
@@ -220,7 +227,8 @@ void restore_connection(int16_t index, const std::string& bytes) {
   }
 }
 
-void restore(const Snapshot& s) {
+void restore(const Snapshot& s, bool renamed) {
+  if (renamed) set_current_file_name(s.file_name);
   free_all_records();
   reset_store_records();
   for (int16_t i = 0; i <= s.component_count; ++i) restore_slot(i, *s.slots[static_cast<size_t>(i)]);
@@ -252,6 +260,7 @@ Snapshot settle() {
   if (history.pending) {
     history.pending = false;
     if (!same_state(history.pending_change.state, now)) {
+      history.pending_change.renamed = std::strcmp(history.pending_change.state.file_name, now.file_name) != 0;
       push_undo(std::move(history.pending_change));
       history.redo.clear();
     }
@@ -278,9 +287,9 @@ void step(std::deque<Change>* from, std::deque<Change>* to, const char* done, co
   }
   Change change = std::move(from->back());
   from->pop_back();
-  to->push_back(Change{change.name, std::move(now)});
+  to->push_back(Change{change.name, std::move(now), change.renamed});
   while (to->size() > static_cast<size_t>(UNDO_DEPTH)) to->pop_front();
-  restore(change.state);
+  restore(change.state, change.renamed);
   std::string name = std::move(change.name);
   change = Change{};
   drop_unused_pieces();
@@ -294,6 +303,11 @@ void undo_remember(const char* name) {
   drop_unused_pieces();
   history.pending = true;
   history.pending_change = Change{name, std::move(now)};
+}
+
+void undo_settle() {
+  settle();
+  drop_unused_pieces();
 }
 
 void undo_last_change() { step(&history.undo, &history.redo, "Undone: ", "Nothing to undo"); }
@@ -310,8 +324,7 @@ void undo_hide_note() {
 void undo_clear() { history = History{}; }
 
 UndoUsage undo_usage() {
-  settle();
-  drop_unused_pieces();
+  undo_settle();
   UndoUsage usage{static_cast<int>(history.undo.size()), static_cast<int>(history.redo.size()), 0};
   for (const auto& entry : history.pool) usage.bytes += entry.second->size() + PIECE_OVERHEAD;
   auto tables = [&](const Change& c) {

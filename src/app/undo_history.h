@@ -1,7 +1,8 @@
 // The undo history: what the drawing, the view and the snap value were
 // before each change made from the menu bar, so that Ctrl+Z can put back the
 // state before the last change and Ctrl+Y the state after it again. Files on
-// disk are never touched.
+// disk are never touched; the current file name comes back with the change
+// that set it (Load).
 //
 // A state is kept compactly: each component slot and each connection is
 // serialised to bytes of its own, and equal bytes are held once for the
@@ -17,6 +18,11 @@ constexpr int UNDO_DEPTH = 100;  // changes that can be undone
 // if the state differs at the next call into the history, and such a change
 // drops what could have been redone.
 void undo_remember(const char* name);
+
+// Call before a command that is no change (Save, exports, Drawing Info):
+// ends the change remembered last, so that what the command does (a Save
+// names the drawing) is not taken for part of it.
+void undo_settle();
 
 // Ctrl+Z and Ctrl+Y at the menu bar: put back the state before the last
 // change (after the last undone one), regenerate the drawing window and say

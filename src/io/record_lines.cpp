@@ -210,12 +210,17 @@ void append_text_record(std::string* out, const TextEntity& text, float dx, floa
   append_separator(out);
   append_int(out, text.orientation);
   append_line_end(out);
-  append_string_line(out, text.text);
+  append_field_line(out, text.text);
 }
 
 void append_string_line(std::string* out, const char* text) {
   out->append(text);
   append_line_end(out);
+}
+
+void append_field_line(std::string* out, const char* text) {
+  while (is_white(*text)) ++text;
+  append_string_line(out, *text ? text : STAND_IN_STRING);
 }
 
 void reader_init(RecordReader* reader, const char* data, size_t size) {

@@ -19,6 +19,12 @@ void append_arc_record(std::string* out, const ArcEntity& arc, float dx = 0, flo
 // The text record and its string line.
 void append_text_record(std::string* out, const TextEntity& text, float dx = 0, float dy = 0);
 void append_string_line(std::string* out, const char* text);
+// A string field of the schematic or symbol file, written so that the reader
+// takes it back: leading white space, which the reader skips, is left out,
+// and a string of nothing else is written as the stand-in (an empty line
+// would be skipped too, and every later field read one line off).
+constexpr const char* STAND_IN_STRING = "?";
+void append_field_line(std::string* out, const char* text);
 
 struct RecordReader {
   const char* data;

@@ -102,13 +102,9 @@ bool read_lines_into(RecordReader* reader, int16_t owner, bool wires) {
 }
 
 // A record cut off after its first string line stays in the store; a string
-// it never got is given this stand-in, since an empty string writes an empty
-// line, which the reader skips, and every later field would then be read one
-// line off.
-constexpr const char* UNREAD_STRING = "?";
-
+// it never got is given the stand-in that a save would write for it.
 void fill_unread(char* field, int capacity) {
-  if (field[0] == '\0') copy_field(field, capacity, UNREAD_STRING);
+  if (field[0] == '\0') copy_field(field, capacity, STAND_IN_STRING);
 }
 
 // *touched tells whether anything of the record reached the store.
@@ -269,9 +265,9 @@ std::string format_schematic() {
   append_count_line(&out, components);
   for (int i = 0; i <= components; ++i) {
     const ComponentSlot& slot = drawing_store.slots[i];
-    append_string_line(&out, slot.name);
-    append_string_line(&out, slot.designation);
-    append_string_line(&out, slot.definition_file);
+    append_field_line(&out, slot.name);
+    append_field_line(&out, slot.designation);
+    append_field_line(&out, slot.definition_file);
     append_pair_line(&out, slot.pin_count, static_cast<int8_t>(slot.pad_size_code));
     append_four_reals(&out, slot.x1, slot.y1, slot.x2, slot.y2);
     append_count_line(&out, list_length(slot.lines));
@@ -285,8 +281,8 @@ std::string format_schematic() {
   append_count_line(&out, connections);
   for (int i = 1; i <= connections; ++i) {
     const ConnectionRecord& connection = drawing_store.connections[i];
-    append_string_line(&out, connection.source_designation);
-    append_string_line(&out, connection.destination_designation);
+    append_field_line(&out, connection.source_designation);
+    append_field_line(&out, connection.destination_designation);
     append_pair_line(&out, connection.source_pin, connection.destination_pin);
     append_count_line(&out, list_length(connection.wires));
     for (const LineEntity* wire = connection.wires.head; wire; wire = wire->next) append_line_record(&out, *wire);

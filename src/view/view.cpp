@@ -200,7 +200,9 @@ void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
     const float fx1 = (strokes[i].x1 - v.origin_x) * v.scale_x, fy1 = (strokes[i].y1 - v.origin_y) * v.scale_y;
     const float fx2 = (strokes[i].x2 - v.origin_x) * v.scale_x, fy2 = (strokes[i].y2 - v.origin_y) * v.scale_y;
     held = within_hold(fx1) && within_hold(fy1) && within_hold(fx2) && within_hold(fy2);
-    // Inside the hold a value is finite and truncate_pixel is a plain truncation.
+    // Inside the hold a value is finite and truncate_pixel is a plain
+    // truncation; outside it the conversion has no value at all.
+    if (!held) break;
     ends[i][0] = static_cast<int>(fx1);
     ends[i][1] = static_cast<int>(fy1);
     ends[i][2] = static_cast<int>(fx2);

@@ -261,6 +261,34 @@ TEST_F(SchematicFile, WhatADamagedFileLeavesSavesAndReadsBackTheSame) {
   }
 }
 
+// Strings the drawing can hold but the file cannot give back as they are (a
+// text of blanks only, a leading blank, an empty field) are written as the
+// reader takes them, so that nothing after them is read one line off.
+TEST_F(SchematicFile, StringsTheReaderWouldSkipAreWrittenAsItReadsThem) {
+  add_text_entity(0, 1, 1, "   ", 0.2f, 1);
+  add_text_entity(0, 2, 1, " AB", 0.2f, 1);
+  place_component(1, "", "\tU1", 2, 0, 1, 1);
+  add_connection(1, "", 1, "U1", 2);
+  add_wire_segment(1, 1, 1, 2, 2, 0);
+  const std::string saved = format_schematic();
+  EXPECT_NE(saved.find("1.000  1.000  0.200  1\r\n?\r\n2.000  1.000  0.200  1\r\nAB\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("\r\n\r\n"), std::string::npos) << saved;
+  free_all_records();
+  clear_drawing();
+  ASSERT_TRUE(parse_schematic(saved.data(), saved.size()));
+  EXPECT_EQ(format_schematic(), saved);
+  ASSERT_EQ(list_length(drawing_store.slots[0].texts), 2);
+  EXPECT_STREQ(drawing_store.slots[0].texts.head->text, "?");
+  EXPECT_STREQ(drawing_store.slots[0].texts.tail->text, "AB");
+  EXPECT_STREQ(drawing_store.slots[1].name, "?");
+  EXPECT_STREQ(drawing_store.slots[1].designation, "U1");
+  ASSERT_EQ(drawing_store.connection_count, 1);
+  EXPECT_STREQ(drawing_store.connections[1].source_designation, "?");
+  EXPECT_STREQ(drawing_store.connections[1].destination_designation, "U1");
+  EXPECT_EQ(drawing_store.connections[1].destination_pin, 2);
+  EXPECT_EQ(list_length(drawing_store.connections[1].wires), 1);
+}
+
 // A view the reader takes is one that a save writes back as a line that
 // reads as the same view.
 TEST_F(SchematicFile, ATakenViewSavesAsALineThatReadsTheSame) {

@@ -7,6 +7,7 @@
 #include "app/undo_history.h"
 #include "store/store.h"
 #include "support/scenario.h"
+#include "ui/session.h"
 #include "view/view.h"
 
 namespace {
@@ -240,6 +241,20 @@ TEST(Undo, NewDiagramThenLoadAreUndoneInTurn) {
             0);
   EXPECT_EQ(drawing_store.component_count, 5);
   EXPECT_STREQ(drawing_store.slots[1].designation, "GND");
+}
+
+TEST(Undo, TheFileNameComesBackOnlyWithTheLoadThatSetIt) {
+  Drawing d;
+  ASSERT_EQ(d.run("EX.SCH", LOAD_START + UNDO), 0);
+  EXPECT_STREQ(current_file_name, "EX.SCH");
+  Drawing d2;
+  ASSERT_EQ(d2.run("EX.SCH", LOAD_START + UNDO + REDO), 0);
+  EXPECT_STREQ(current_file_name, "start.sch");
+  // A line drawn after a Save is undone under the name saved to.
+  Drawing d3;
+  ASSERT_EQ(d3.run("EX.SCH", draw_line(4, 1, 6, 1) + save("kept") + UNDO), 0);
+  EXPECT_EQ(prompt_line(), note("Undone: Draw Line"));
+  EXPECT_STREQ(current_file_name, "kept.sch");
 }
 
 TEST(Undo, AHundredChangesBackAndForth) {

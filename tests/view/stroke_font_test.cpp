@@ -189,4 +189,16 @@ TEST_F(CharacterPixels, TextAdvancesOneCellPerCharacter) {
   EXPECT_EQ(lit(0, 72, 639, 78).count, 0);
 }
 
+// A character far beyond any pixel (here one a thousand million units off,
+// and a text of size 100000) takes the general path, and what of it reaches the
+// screen is drawn there; the fast path never converts a position it cannot
+// hold (the sanitizer build stops on that).
+TEST_F(CharacterPixels, CharactersFarBeyondThePixelsAreDrawnSafely) {
+  view_window = {0.0f, 0.0f, 79.0f, 79.0f};
+  draw_text_world(1e9f, 1.0f, "A", 1.0f, 1, 3);
+  EXPECT_EQ(lit(0, 0, 639, 479).count, 0);
+  draw_text_world(0.0f, 0.0f, "E", 100000.0f, 1, 3);
+  EXPECT_GT(lit(0, 0, 639, 479).count, 0);
+}
+
 }  // namespace
