@@ -18,7 +18,7 @@ WEB_BUILD ?= build-web
 PORT      ?= 8080
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-asan build deps fuzz bench clean web web-deps serve test-web
+.PHONY: run test test-asan build deps fuzz bench clean web web-deps serve test-web bench-web
 
 deps: PACKAGES = $(DEB_PACKAGES)
 web-deps: PACKAGES = $(WEB_DEB_PACKAGES)
@@ -72,6 +72,10 @@ serve: web
 # The browser suite: the page in headless Chromium against velmora --script.
 test-web: web build
 	/usr/bin/python3 tests/web/run_web_tests.py --site $(WEB_BUILD) --velmora $(BUILD)/velmora
+
+# Figures of the browser edition (download size, start, idle processor time).
+bench-web: web
+	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)

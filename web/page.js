@@ -42,6 +42,7 @@
     },
     setCursor(visible) { canvas.style.cursor = visible ? 'default' : 'none'; },
     waiting(failure) {
+      if (!performance.getEntriesByName('velmora-ready').length) performance.mark('velmora-ready');
       resolveReady();
       const feeds = pendingFeeds;
       pendingFeeds = [];
@@ -180,8 +181,11 @@
   // Files the program writes reach the browser's storage shortly after
   // they are closed; one sync at a time, again if more came meanwhile.
   let syncTimer = null, syncing = false, syncAgain = false;
+  // Only one page of the site keeps the folder: a sync writes the whole
+  // folder as this page has it, so a second page would undo the first's saves.
+  let keepsFolder = true;
   function syncSoon() {
-    if (!module) return;
+    if (!module || !keepsFolder) return;
     if (syncing) { syncAgain = true; return; }
     if (syncTimer) return;
     syncTimer = setTimeout(() => {
@@ -195,6 +199,15 @@
       });
     }, SYNC_DELAY_MS);
   }
+
+  // Leaving the page: whatever waits for its sync goes now (as far as the
+  // browser lets it finish).
+  window.addEventListener('pagehide', () => {
+    if (!module || !syncTimer) return;
+    clearTimeout(syncTimer);
+    syncTimer = null;
+    module.FS.syncfs(false, () => {});
+  });
 
   function watchWrites(FS) {
     const changes = ['close', 'unlink', 'rename', 'mkdir', 'rmdir'];
@@ -368,15 +381,36 @@
     listFiles,
   };
 
+  // True when this page holds the folder: the lock is kept until it closes.
+  // A page being reloaded lets it go only as it goes, so the new one waits
+  // a little for it before taking itself for a second page.
+  function holdFolder() {
+    if (!navigator.locks || !window.AbortController) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      const giveUp = new AbortController();
+      const timer = setTimeout(() => giveUp.abort(), 1500);
+      navigator.locks.request('velmora-working-folder', { signal: giveUp.signal }, () => {
+        clearTimeout(timer);
+        resolve(true);
+        return new Promise(() => {});
+      }).catch(() => resolve(false));
+    });
+  }
+
   // --- Loading the program.
 
   window.Module = {
     velmoraPage: page,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onRuntimeInitialized() {
+    async onRuntimeInitialized() {
       module = window.Module;
       const FS = module.FS;
+      keepsFolder = await holdFolder();
+      if (!keepsFolder) {
+        say('The editor is open in another tab or window of this browser, which keeps the working folder. ' +
+            'Here files last only until the page is closed; download what you want to keep.');
+      }
       FS.mkdir(FOLDER);
       FS.mount(FS.filesystems.IDBFS, {}, FOLDER);
       FS.syncfs(true, (error) => {

@@ -343,3 +343,41 @@ TEST_F(ScriptTest, ScreenshotThatCannotBeWrittenIsReportedAndTheScriptGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text fed in pieces, as the browser page feeds it: each piece is read
+// whole or not at all, and its lines are numbered within the piece.
+TEST(ScriptText, APieceWithABadLineQueuesNothingOfIt) {
+  gr_reset();
+  ASSERT_NE(gr_set_video_mode(18), 0);
+  Script script;
+  script.name = "feed";
+  std::string message;
+  ASSERT_TRUE(script_read_text(&script, "key a\n", &message)) << message;
+  EXPECT_FALSE(script_read_text(&script, "key b\r\n# note\njump 1 2\n", &message));
+  EXPECT_EQ(message, "feed:3: unknown event 'jump 1 2'");
+  ASSERT_TRUE(script_read_text(&script, "move 3 4\nkey c", &message)) << message;
+
+  ScriptPointer pointer;
+  std::string failure;
+  std::vector<Ev> events;
+  BackendEvent e{};
+  while (script_next_event(&script, &pointer, &e, &failure))
+    events.push_back(e.kind == BackendEvent::KEY ? key(e.key) : mouse(e.x, e.y, e.left, e.right));
+  EXPECT_EQ(events, (std::vector<Ev>{key(0x1E61), mouse(3, 4), key(0x2E63)}));
+  EXPECT_EQ(failure, "");
+  gr_reset();
+}
+
+TEST(ScriptText, ScreenshotsCanBeRefused) {
+  Script script;
+  script.name = "feed";
+  script.screenshots_allowed = false;
+  std::string message;
+  EXPECT_FALSE(script_read_text(&script, "key a\nscreenshot x.png\n", &message));
+  EXPECT_EQ(message, "feed:2: no screenshots here 'screenshot x.png'");
+  EXPECT_TRUE(script.steps.empty());
+}
+
+}  // namespace

@@ -5,6 +5,7 @@ give the same files byte for byte and the same screen pixel for pixel.
 usage: run_web_tests.py --site BUILD-WEB --velmora VELMORA [unittest options]
 """
 import argparse
+import base64
 import os
 import shutil
 import subprocess
@@ -196,6 +197,26 @@ class StartTest(PageTest):
         self.assertSameScreen(self.desktop().run(''), 'title screen')
         canvas = self.page.driver.find_element(By.ID, 'screen')
         self.assertEqual((canvas.get_property('width'), canvas.get_property('height')), (640, 400))
+        # Shown at 4:3 with square-edged pixels, however many lines the screen has.
+        shown = self.page.driver.execute_script(
+            'const c = document.getElementById("screen"); const r = c.getBoundingClientRect();'
+            'return [r.width, r.height, getComputedStyle(c).imageRendering];')
+        self.assertAlmostEqual(shown[0] * 3 / 4, shown[1], delta=0.01)
+        self.assertEqual(shown[2], 'pixelated')
+
+    def test_the_canvas_is_drawn_only_when_the_screen_changed(self):
+        driver = self.page.driver
+        driver.execute_script(
+            'window.drawn = 0; const put = CanvasRenderingContext2D.prototype.putImageData;'
+            'CanvasRenderingContext2D.prototype.putImageData = function (...a) { window.drawn++; return put.apply(this, a); };')
+        time.sleep(2.5)  # the idle editor wakes now and then; nothing changed
+        self.assertEqual(driver.execute_script('return window.drawn;'), 0)
+        self.feed('key Space\n')
+        self.assertGreaterEqual(driver.execute_script('return window.drawn;'), 1)
+        drawn = driver.execute_script('return window.drawn;')
+        self.feed('key Esc\n')  # nothing to escape from: the screen stays
+        time.sleep(1.5)
+        self.assertEqual(driver.execute_script('return window.drawn;'), drawn)
 
     def test_the_first_start_holds_the_starter_library_and_the_example(self):
         desktop = self.desktop()
@@ -276,6 +297,20 @@ class FileTest(PageTest):
         self.feed(script)
         self.assertSameScreen(desktop_screen, 'the uploaded drawing loaded')
 
+    def test_files_dropped_on_the_page_go_into_the_working_folder(self):
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        self.page.driver.execute_script(
+            'const text = atob(arguments[0]); const bytes = new Uint8Array(text.length);'
+            'for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);'
+            'const files = new DataTransfer(); files.items.add(new File([bytes], "DROPPED.SCH"));'
+            'document.getElementById("panel").dispatchEvent('
+            '  new DragEvent("drop", {dataTransfer: files, bubbles: true, cancelable: true}));',
+            base64.b64encode(small).decode('ascii'))
+        deadline = time.time() + 10
+        while time.time() < deadline and self.page.read_file('DROPPED.SCH') is None:
+            time.sleep(0.05)
+        self.assertEqual(self.page.read_file('DROPPED.SCH'), small)
+
     def test_a_damaged_file_from_disk_gives_the_desktop_message_box(self):
         bad = os.path.join(FIXTURES, 'BAD.SCH')
         self.upload(bad)
@@ -319,11 +354,36 @@ class FileTest(PageTest):
         self.page.driver.refresh()
         self.page.wait_ready()
         self.assertEqual(self.page.read_file('LINES.SCH'), saved)
+        # The reloaded page keeps the folder again (it is no second page).
+        self.assertEqual(self.page.driver.find_element(By.ID, 'status').text, '')
         load = 'key Space\nmenu File > Load Diagram\ntype lines\nkey Enter\nkey y\n'
         desktop = self.desktop()
         desktop_screen = desktop.run(script + load)
         self.feed(load)
         self.assertSameScreen(desktop_screen, 'the saved drawing after the reload')
+
+    def test_a_second_page_does_not_undo_the_first_pages_saves(self):
+        driver = self.page.driver
+        first = driver.current_window_handle
+        driver.switch_to.new_window('tab')
+        driver.get(self.server.url)
+        self.page.wait_ready()
+        self.assertIn('open in another tab', driver.find_element(By.ID, 'status').text)
+        second = driver.current_window_handle
+        driver.switch_to.window(first)
+        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt'))
+        self.feed(script)
+        saved = self.page.read_file('LINES.SCH')
+        self.assertIsNotNone(saved)
+        driver.switch_to.window(second)
+        self.feed('key Space\nmenu File > Save Diagram\ntype other\nkey Enter\nkey y\n')
+        time.sleep(1.5)
+        driver.close()
+        driver.switch_to.window(first)
+        driver.refresh()
+        self.page.wait_ready()
+        self.assertEqual(self.page.read_file('LINES.SCH'), saved)
+        self.assertIsNone(self.page.read_file('OTHER.SCH'))
 
     def test_write_file_puts_a_file_into_a_subfolder(self):
         self.page.write_file('diagrams/NEW.DIA', b'1\r\n')
