@@ -94,8 +94,12 @@
     try {
       await module.ccall('velmora_web_run', 'number', ['string'], [schematic || ''], { async: true });
     } catch (e) {
-      if (!(e instanceof HandOver)) throw e;
-      handOver = e;
+      if (e instanceof HandOver) {
+        handOver = e;
+      } else {
+        say('The editor stopped: ' + (e && e.message ? e.message : e));
+        console.error(e);
+      }
     } finally {
       // A hand-over leaves the program's frames unfinished; their stack goes.
       module.stackRestore(stack);
