@@ -447,37 +447,55 @@ void put_mask(int64_t ax, int64_t ay, uint64_t mask, uint8_t colour) {
 
 }  // namespace
 
-void gr_line_batch(const int (*ends)[4], int count) {
-  GrSettings& s = gr_state.s;
-  if (count <= 0) return;
-  // In replace mode with a solid style the lines' order does not matter and
-  // a pixel set twice is set once: small batches are gathered in a mask.
-  bool small = s.mode != 0 && s.write_mode == GR_WRITE_REPLACE && s.style == GR_STYLE_SOLID;
-  int x0 = ends[0][0], y0 = ends[0][1], x1 = x0, y1 = y0;  // relative to the view origin
-  for (int i = 0; i < count && small; ++i) {
+bool gr_line_mask(const int (*ends)[4], int count, int* corner_x, int* corner_y, uint64_t* mask) {
+  if (count <= 0) return false;
+  int x0 = ends[0][0], y0 = ends[0][1], x1 = x0, y1 = y0;
+  for (int i = 0; i < count; ++i) {
     const int* e = ends[i];
     x0 = std::min(x0, std::min(e[0], e[2]));
     x1 = std::max(x1, std::max(e[0], e[2]));
     y0 = std::min(y0, std::min(e[1], e[3]));
     y1 = std::max(y1, std::max(e[1], e[3]));
-    small = int64_t(x1) - x0 < MASK_SIDE && int64_t(y1) - y0 < MASK_SIDE;
   }
-  if (!small) {
-    for (int i = 0; i < count; ++i) {
-      gr_move_to(ends[i][0], ends[i][1]);
-      gr_line_to(ends[i][2], ends[i][3]);
-    }
-    return;
-  }
-  uint64_t mask = 0;
+  if (int64_t(x1) - x0 >= MASK_SIDE || int64_t(y1) - y0 >= MASK_SIDE) return false;
+  uint64_t m = 0;
   for (int i = 0; i < count; ++i) {
     const int* e = ends[i];
-    mask_line(e[0] - x0, e[1] - y0, e[2] - x0, e[3] - y0, &mask);
+    mask_line(e[0] - x0, e[1] - y0, e[2] - x0, e[3] - y0, &m);
   }
-  put_mask(int64_t(x0) + s.origin_x, int64_t(y0) + s.origin_y, mask, stored_colour(s.colour));
-  s.current_x = ends[count - 1][2];
-  s.current_y = ends[count - 1][3];
+  *corner_x = x0;
+  *corner_y = y0;
+  *mask = m;
+  return true;
+}
+
+bool gr_line_mask_drawable() {
+  const GrSettings& s = gr_state.s;
+  return s.mode != 0 && s.write_mode == GR_WRITE_REPLACE && s.style == GR_STYLE_SOLID;
+}
+
+void gr_put_line_mask(int x, int y, uint64_t mask, int end_x, int end_y) {
+  GrSettings& s = gr_state.s;
+  put_mask(int64_t(x) + s.origin_x, int64_t(y) + s.origin_y, mask, stored_colour(s.colour));
+  s.current_x = end_x;
+  s.current_y = end_y;
   ++gr_state.changes;
+}
+
+void gr_line_batch(const int (*ends)[4], int count) {
+  if (count <= 0) return;
+  // In replace mode with a solid style the lines' order does not matter and
+  // a pixel set twice is set once: small batches are gathered in a mask.
+  int x0, y0;
+  uint64_t mask;
+  if (gr_line_mask_drawable() && gr_line_mask(ends, count, &x0, &y0, &mask)) {
+    gr_put_line_mask(x0, y0, mask, ends[count - 1][2], ends[count - 1][3]);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    gr_move_to(ends[i][0], ends[i][1]);
+    gr_line_to(ends[i][2], ends[i][3]);
+  }
 }
 
 void gr_set_pixel(int x, int y) {

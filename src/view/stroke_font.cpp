@@ -1,5 +1,6 @@
 #include "view/stroke_font.h"
 
+#include <algorithm>
 #include <cstring>
 
 StrokeFont stroke_font;
@@ -92,6 +93,21 @@ uint8_t index_of(uint8_t value, uint8_t* list, uint8_t* count) {
   return (*count)++;
 }
 
+// Sorts the first count values of list ascending and renumbers the ends'
+// indexes at k and k + 2 to match.
+void sort_coordinates(uint8_t* list, uint8_t count, uint8_t (*ends)[4], int stroke_count, int k) {
+  uint8_t sorted[2 * STROKE_SLOTS];
+  std::memcpy(sorted, list, count);
+  std::sort(sorted, sorted + count);
+  uint8_t rank[2 * STROKE_SLOTS];
+  for (uint8_t i = 0; i < count; ++i) rank[i] = static_cast<uint8_t>(std::find(sorted, sorted + count, list[i]) - sorted);
+  for (int i = 0; i < stroke_count; ++i) {
+    ends[i][k] = rank[ends[i][k]];
+    ends[i][k + 2] = rank[ends[i][k + 2]];
+  }
+  std::memcpy(list, sorted, count);
+}
+
 void build_grid(int glyph) {
   GlyphGrid& g = stroke_font.grids[glyph];
   g = GlyphGrid{};
@@ -103,6 +119,8 @@ void build_grid(int glyph) {
     g.ends[i][2] = index_of(s.x2, g.xs, &g.x_count);
     g.ends[i][3] = index_of(s.y2, g.ys, &g.y_count);
   }
+  sort_coordinates(g.xs, g.x_count, g.ends, g.stroke_count, 0);
+  sort_coordinates(g.ys, g.y_count, g.ends, g.stroke_count, 1);
 }
 
 }  // namespace
@@ -121,7 +139,9 @@ void glyph_for_char(unsigned char c, int16_t* glyph, int16_t* last_stroke) {
 // The cell fractions are double constants, as the font was always computed;
 // each coordinate is rounded to a 32-bit real once, when it is stored.
 void char_grid(unsigned char c, float size, float x, float y, CharGrid* grid) {
-  const GlyphGrid& g = stroke_font.grids[glyph_number(c & 0x7F)];
+  const int glyph = glyph_number(c & 0x7F);
+  const GlyphGrid& g = stroke_font.grids[glyph];
+  grid->shape = c & 0x80 ? GLYPH_COUNT + glyph : glyph;
   grid->x_count = g.x_count;
   grid->y_count = g.y_count;
   grid->stroke_count = g.stroke_count;

@@ -11,8 +11,9 @@ struct Stroke {
   uint8_t x1, y1, x2, y2;
 };
 
-// A glyph's strokes over its distinct cell coordinates: each end names an
-// x and a y by index, so that a character places each coordinate once.
+// A glyph's strokes over its distinct cell coordinates, each list ascending:
+// each end names an x and a y by index, so that a character places each
+// coordinate once.
 struct GlyphGrid {
   uint8_t x_count, y_count, stroke_count;
   uint8_t xs[2 * STROKE_SLOTS], ys[2 * STROKE_SLOTS];  // hundredths of the cell
@@ -44,7 +45,11 @@ int char_strokes(unsigned char c, float size, float x, float y, WorldStroke out[
 // i runs from (xs[ends[i][0]], ys[ends[i][1]]) to (xs[ends[i][2]],
 // ys[ends[i][3]]), the very values char_strokes gives.
 constexpr int CHAR_COORDS_MAX = 2 * STROKE_SLOTS + 2;
+// Characters of equal shape have the same ends over the same number of
+// coordinates; a plain character's coordinates come in ascending order of
+// the cell's, the overbarred ones end with the bar's x1, x2 and y.
 struct CharGrid {
+  int shape;  // the glyph number, plus GLYPH_COUNT when overbarred
   int x_count, y_count, stroke_count;
   float xs[CHAR_COORDS_MAX], ys[CHAR_COORDS_MAX];
   uint8_t ends[CHAR_STROKES_MAX][4];

@@ -15,7 +15,6 @@ float snap_value;
 
 namespace {
 
-constexpr float PIXEL_HOLD = static_cast<float>(1 << 24);
 constexpr int ENTITY_COLOUR = 3;
 constexpr int GRID_COLOUR = 2;
 constexpr float PAD_SIDE = 5.0f;
@@ -118,12 +117,6 @@ void grid_axis(float first, float limit, float step, float origin, float scale, 
 
 }  // namespace
 
-int truncate_pixel(float value) {
-  if (std::isnan(value) || value >= PIXEL_HOLD) return 1 << 24;
-  if (value <= -PIXEL_HOLD) return -(1 << 24);
-  return static_cast<int>(value);
-}
-
 int world_to_pixel_x(float x) { return truncate_pixel(pixel_x(x)); }
 int world_to_pixel_y(float y) { return truncate_pixel(pixel_y(y)); }
 
@@ -187,6 +180,73 @@ void draw_arc_world(float cx, float cy, float radius, float start_x, float start
   gr_arc(x1, y1, x2, y2, sx, sy, ex, ey);
 }
 
+namespace {
+
+// Masks of small characters by their shape and steps. When each of a
+// character's pixel columns is the one before it or the next (likewise its
+// rows), its shape and which coordinates step fix every end relative to the
+// first column and row, so its strokes' pixels are the same mask wherever it
+// lies and at whatever zoom. A table of fixed size, an entry replaced when
+// another key lands on it.
+constexpr int CHAR_MASK_BITS = 11;
+constexpr uint64_t CHAR_MASK_KEPT = uint64_t(1) << 63;  // no key without it: an empty entry matches none
+struct CharMask {
+  uint64_t key, mask;
+};
+CharMask char_masks[1 << CHAR_MASK_BITS];
+
+// Shape, then a bit per coordinate after the first: set where it steps.
+bool char_mask_key(const CharGrid& grid, const int* px, const int* py, uint64_t* key) {
+  static_assert(2 * GLYPH_COUNT <= 128 && CHAR_COORDS_MAX - 1 <= 25, "the key's fields overlap");
+  uint64_t k = static_cast<uint64_t>(grid.shape);
+  for (int i = 1; i < grid.x_count; ++i) {
+    const int64_t step = int64_t(px[i]) - px[i - 1];
+    if (step < 0 || step > 1) return false;
+    k |= static_cast<uint64_t>(step) << (6 + i);
+  }
+  for (int i = 1; i < grid.y_count; ++i) {
+    const int64_t step = int64_t(py[i]) - py[i - 1];
+    if (step < 0 || step > 1) return false;
+    k |= static_cast<uint64_t>(step) << (31 + i);
+  }
+  *key = k | CHAR_MASK_KEPT;
+  return true;
+}
+
+void char_ends(const CharGrid& grid, const int* px, const int* py, int (*ends)[4]) {
+  for (int i = 0; i < grid.stroke_count; ++i) {
+    const uint8_t* e = grid.ends[i];
+    ends[i][0] = px[e[0]];
+    ends[i][1] = py[e[1]];
+    ends[i][2] = px[e[2]];
+    ends[i][3] = py[e[3]];
+  }
+}
+
+// Draws the character's strokes from its kept mask, making the mask when
+// missing; false when the character has no such mask or the screen's state
+// would draw the strokes otherwise.
+bool draw_char_mask(const CharGrid& grid, const int* px, const int* py) {
+  uint64_t key;
+  if (!char_mask_key(grid, px, py, &key) || !gr_line_mask_drawable()) return false;
+  CharMask& kept = char_masks[(key * 0x9E3779B97F4A7C15ull) >> (64 - CHAR_MASK_BITS)];
+  if (kept.key != key) {
+    int ends[CHAR_STROKES_MAX][4];
+    char_ends(grid, px, py, ends);
+    int corner_x, corner_y;
+    uint64_t mask;
+    if (!gr_line_mask(ends, grid.stroke_count, &corner_x, &corner_y, &mask)) return false;
+    kept = CharMask{key, mask};
+  }
+  // Every coordinate is some stroke's end, so the first column and row
+  // (the smallest, the steps being upward) are the mask's corner.
+  const uint8_t* last = grid.ends[grid.stroke_count - 1];
+  gr_put_line_mask(px[0], py[0], kept.mask, px[last[2]], py[last[3]]);
+  return true;
+}
+
+}  // namespace
+
 // A text's strokes are a few pixels long at most zooms: each of the
 // character's distinct coordinates is placed once, and the strokes drawn as
 // one batch. A character reaching past the held range takes the general
@@ -215,15 +275,10 @@ void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
     }
     return;
   }
-  int ends[CHAR_STROKES_MAX][4];
-  for (int i = 0; i < grid.stroke_count; ++i) {
-    const uint8_t* e = grid.ends[i];
-    ends[i][0] = px[e[0]];
-    ends[i][1] = py[e[1]];
-    ends[i][2] = px[e[2]];
-    ends[i][3] = py[e[3]];
-  }
   gr_set_colour(colour);
+  if (draw_char_mask(grid, px, py)) return;
+  int ends[CHAR_STROKES_MAX][4];
+  char_ends(grid, px, py, ends);
   gr_line_batch(ends, grid.stroke_count);
 }
 

@@ -21,7 +21,12 @@ extern float snap_value;  // 0 = snap off, no grid
 int world_to_pixel_x(float x);
 int world_to_pixel_y(float y);
 // Truncation toward zero of an unrounded pixel value, with the same hold.
-int truncate_pixel(float value);
+constexpr float PIXEL_HOLD = static_cast<float>(1 << 24);
+inline int truncate_pixel(float value) {
+  if (!(value < PIXEL_HOLD)) return 1 << 24;  // NaN as well
+  if (value <= -PIXEL_HOLD) return -(1 << 24);
+  return static_cast<int>(value);
+}
 
 void draw_line_world(float x1, float y1, float x2, float y2, int16_t flags, int16_t colour);
 void draw_dashed_line_world(float x1, float y1, float x2, float y2, int16_t flags, int16_t colour);

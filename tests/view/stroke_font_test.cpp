@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,36 @@ TEST_F(CharacterPixels, TextAdvancesOneCellPerCharacter) {
   EXPECT_EQ(e.x2, 142);
   EXPECT_EQ(e.y2, 150);  // 1.9 units
   EXPECT_EQ(lit(0, 72, 639, 78).count, 0);
+}
+
+// Small characters come from masks kept by their shape and are drawn again
+// at other places and zooms from the same mask: each must set exactly the
+// pixels of its strokes drawn one by one, wherever it lies, cut by the
+// viewport's edges too.
+TEST_F(CharacterPixels, SmallCharactersSetThePixelsOfTheirStrokesOneByOne) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(-0.3f, 2.2f), size_of(0.002f, 0.12f), scale_of(40.0f, 160.0f);
+  const char chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+-/*,)( ";
+  const GrScreen screen = gr_screen();
+  for (int trial = 0; trial < 6000; ++trial) {
+    const unsigned char c = static_cast<unsigned char>(chars[trial % (sizeof chars - 1)] | (trial % 9 == 0 ? 0x80 : 0));
+    const float size = size_of(random), x = place(random), y = place(random);
+    view_window = {0.0f, 0.0f, scale_of(random), scale_of(random)};
+    std::vector<uint8_t> drawn[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      gr_set_video_mode(18);
+      gr_set_viewport(3, 5, 200, 190);  // corners run past every edge
+      if (pass == 0) {
+        WorldStroke strokes[CHAR_STROKES_MAX];
+        const int n = char_strokes(c, size, x, y, strokes);
+        for (int i = 0; i < n; ++i) draw_line_world(strokes[i].x1, strokes[i].y1, strokes[i].x2, strokes[i].y2, 0, 3);
+      } else {
+        draw_char(c, size, x, y, 3);
+      }
+      drawn[pass].assign(screen.pixels, screen.pixels + screen.width * screen.height);
+    }
+    ASSERT_EQ(drawn[1], drawn[0]) << "trial " << trial << " character " << int(c) << " size " << size;
+  }
 }
 
 // A character far beyond any pixel (here one a thousand million units off,
