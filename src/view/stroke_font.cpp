@@ -121,6 +121,8 @@ void build_grid(int glyph) {
   }
   sort_coordinates(g.xs, g.x_count, g.ends, g.stroke_count, 0);
   sort_coordinates(g.ys, g.y_count, g.ends, g.stroke_count, 1);
+  for (int i = 0; i < g.x_count; ++i) g.x_cells[i] = g.xs[i] * 0.01;
+  for (int i = 0; i < g.y_count; ++i) g.y_cells[i] = g.ys[i] * 0.01;
 }
 
 }  // namespace
@@ -128,6 +130,7 @@ void build_grid(int glyph) {
 void build_stroke_font() {
   std::memcpy(stroke_font.glyphs, GLYPHS, sizeof GLYPHS);
   for (int g = 0; g < GLYPH_COUNT; ++g) build_grid(g);
+  for (int c = 0; c < 128; ++c) stroke_font.glyph_of[c] = static_cast<uint8_t>(glyph_number(static_cast<unsigned char>(c)));
 }
 
 void glyph_for_char(unsigned char c, int16_t* glyph, int16_t* last_stroke) {
@@ -139,23 +142,22 @@ void glyph_for_char(unsigned char c, int16_t* glyph, int16_t* last_stroke) {
 // The cell fractions are double constants, as the font was always computed;
 // each coordinate is rounded to a 32-bit real once, when it is stored.
 void char_grid(unsigned char c, float size, float x, float y, CharGrid* grid) {
-  const int glyph = glyph_number(c & 0x7F);
+  const int glyph = stroke_font.glyph_of[c & 0x7F];
   const GlyphGrid& g = stroke_font.grids[glyph];
   grid->shape = c & 0x80 ? GLYPH_COUNT + glyph : glyph;
   grid->x_count = g.x_count;
   grid->y_count = g.y_count;
   grid->stroke_count = g.stroke_count;
-  for (int i = 0; i < g.x_count; ++i) grid->xs[i] = static_cast<float>(x + g.xs[i] * 0.01 * size);
-  for (int i = 0; i < g.stroke_count; ++i)
-    for (int k = 0; k < 4; ++k) grid->ends[i][k] = g.ends[i][k];
+  for (int i = 0; i < g.x_count; ++i) grid->xs[i] = cell_coordinate(x, g.x_cells[i], size);
+  std::memcpy(grid->ends, g.ends, sizeof g.ends);
   if (!(c & 0x80)) {
-    for (int i = 0; i < g.y_count; ++i) grid->ys[i] = static_cast<float>(y + g.ys[i] * 0.01 * size);
+    for (int i = 0; i < g.y_count; ++i) grid->ys[i] = cell_coordinate(y, g.y_cells[i], size);
     return;
   }
   // Overbarred: the glyph squeezed to 90 % and moved down a tenth of the
   // cell, under a bar along the whole top edge so neighbouring bars join.
   const float d = size * 0.1;
-  for (int i = 0; i < g.y_count; ++i) grid->ys[i] = static_cast<float>(y + d + g.ys[i] * 0.01 * size * 0.9);
+  for (int i = 0; i < g.y_count; ++i) grid->ys[i] = static_cast<float>(y + d + g.y_cells[i] * size * 0.9);
   const uint8_t bar_x1 = static_cast<uint8_t>(grid->x_count++), bar_x2 = static_cast<uint8_t>(grid->x_count++);
   const uint8_t bar_y = static_cast<uint8_t>(grid->y_count++);
   grid->xs[bar_x1] = x;

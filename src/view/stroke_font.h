@@ -18,14 +18,22 @@ struct GlyphGrid {
   uint8_t x_count, y_count, stroke_count;
   uint8_t xs[2 * STROKE_SLOTS], ys[2 * STROKE_SLOTS];  // hundredths of the cell
   uint8_t ends[STROKE_SLOTS][4];                       // x1, y1, x2, y2 indexes
+  double x_cells[2 * STROKE_SLOTS], y_cells[2 * STROKE_SLOTS];  // xs and ys * 0.01
 };
 
 struct StrokeFont {
   Stroke glyphs[GLYPH_COUNT][STROKE_SLOTS];
   GlyphGrid grids[GLYPH_COUNT];  // made from glyphs by build_stroke_font
+  uint8_t glyph_of[128];         // the character map
 };
 
 extern StrokeFont stroke_font;
+
+// The grid of character c's glyph, bit 7 cleared.
+inline const GlyphGrid& glyph_grid(unsigned char c) { return stroke_font.grids[stroke_font.glyph_of[c & 0x7F]]; }
+// Where a plain character's cell coordinate lies in the world, for a cell of
+// the size from at: the font's double arithmetic, rounded once to a float.
+inline float cell_coordinate(float at, double cells, float size) { return static_cast<float>(at + cells * size); }
 
 void build_stroke_font();
 // Glyph number by the character map and the index of its last stroke

@@ -196,15 +196,15 @@ struct CharMask {
 CharMask char_masks[1 << CHAR_MASK_BITS];
 
 // Shape, then a bit per coordinate after the first: set where it steps.
-bool char_mask_key(const CharGrid& grid, const int* px, const int* py, uint64_t* key) {
+bool char_mask_key(int shape, int x_count, int y_count, const int* px, const int* py, uint64_t* key) {
   static_assert(2 * GLYPH_COUNT <= 128 && CHAR_COORDS_MAX - 1 <= 25, "the key's fields overlap");
-  uint64_t k = static_cast<uint64_t>(grid.shape);
-  for (int i = 1; i < grid.x_count; ++i) {
+  uint64_t k = static_cast<uint64_t>(shape);
+  for (int i = 1; i < x_count; ++i) {
     const int64_t step = int64_t(px[i]) - px[i - 1];
     if (step < 0 || step > 1) return false;
     k |= static_cast<uint64_t>(step) << (6 + i);
   }
-  for (int i = 1; i < grid.y_count; ++i) {
+  for (int i = 1; i < y_count; ++i) {
     const int64_t step = int64_t(py[i]) - py[i - 1];
     if (step < 0 || step > 1) return false;
     k |= static_cast<uint64_t>(step) << (31 + i);
@@ -213,82 +213,133 @@ bool char_mask_key(const CharGrid& grid, const int* px, const int* py, uint64_t*
   return true;
 }
 
-void char_ends(const CharGrid& grid, const int* px, const int* py, int (*ends)[4]) {
-  for (int i = 0; i < grid.stroke_count; ++i) {
-    const uint8_t* e = grid.ends[i];
-    ends[i][0] = px[e[0]];
-    ends[i][1] = py[e[1]];
-    ends[i][2] = px[e[2]];
-    ends[i][3] = py[e[3]];
+// A character's strokes over its coordinates' pixels.
+struct CharPixels {
+  int shape, x_count, y_count, stroke_count;
+  const uint8_t (*ends)[4];
+  int px[CHAR_COORDS_MAX], py[CHAR_COORDS_MAX];
+};
+
+// The pixels are left for the caller: filling them here would cost as much.
+void set_shape(CharPixels* c, int shape, int x_count, int y_count, int stroke_count, const uint8_t (*ends)[4]) {
+  c->shape = shape;
+  c->x_count = x_count;
+  c->y_count = y_count;
+  c->stroke_count = stroke_count;
+  c->ends = ends;
+}
+
+void char_ends(const CharPixels& c, int (*ends)[4]) {
+  for (int i = 0; i < c.stroke_count; ++i) {
+    const uint8_t* e = c.ends[i];
+    ends[i][0] = c.px[e[0]];
+    ends[i][1] = c.py[e[1]];
+    ends[i][2] = c.px[e[2]];
+    ends[i][3] = c.py[e[3]];
   }
 }
 
 // Draws the character's strokes from its kept mask, making the mask when
-// missing; false when the character has no such mask or the screen's state
-// would draw the strokes otherwise.
-bool draw_char_mask(const CharGrid& grid, const int* px, const int* py) {
+// missing; false when the character has none.
+bool draw_char_mask(const CharPixels& c) {
   uint64_t key;
-  if (!char_mask_key(grid, px, py, &key) || !gr_line_mask_drawable()) return false;
+  if (!char_mask_key(c.shape, c.x_count, c.y_count, c.px, c.py, &key)) return false;
   CharMask& kept = char_masks[(key * 0x9E3779B97F4A7C15ull) >> (64 - CHAR_MASK_BITS)];
   if (kept.key != key) {
     int ends[CHAR_STROKES_MAX][4];
-    char_ends(grid, px, py, ends);
+    char_ends(c, ends);
     int corner_x, corner_y;
     uint64_t mask;
-    if (!gr_line_mask(ends, grid.stroke_count, &corner_x, &corner_y, &mask)) return false;
+    if (!gr_line_mask(ends, c.stroke_count, &corner_x, &corner_y, &mask)) return false;
     kept = CharMask{key, mask};
   }
   // Every coordinate is some stroke's end, so the first column and row
   // (the smallest, the steps being upward) are the mask's corner.
-  const uint8_t* last = grid.ends[grid.stroke_count - 1];
-  gr_put_line_mask(px[0], py[0], kept.mask, px[last[2]], py[last[3]]);
+  const uint8_t* last = c.ends[c.stroke_count - 1];
+  gr_put_line_mask(c.px[0], c.py[0], kept.mask, c.px[last[2]], c.py[last[3]]);
   return true;
 }
 
-}  // namespace
+// Pixel columns or rows of world coordinates; false when one lies past the
+// hold (its pixel and those after it are left unset).
+template <class World>
+bool held_pixels(int count, World world, float origin, float scale, int* pixels) {
+  for (int i = 0; i < count; ++i) {
+    const float f = (world(i) - origin) * scale;
+    if (!within_hold(f)) return false;
+    pixels[i] = static_cast<int>(f);  // inside the hold, truncate_pixel is a plain truncation
+  }
+  return true;
+}
+
+// What a text's characters share: the colour, set with the first stroke,
+// and whether the screen's state lets kept masks stand for the strokes.
+struct CharPen {
+  int16_t colour;
+  bool colour_set, masks;
+};
+
+void draw_char_pixels(CharPen& pen, const CharPixels& c) {
+  if (!pen.colour_set) {
+    gr_set_colour(pen.colour);
+    pen.colour_set = true;
+  }
+  if (pen.masks && draw_char_mask(c)) return;
+  int ends[CHAR_STROKES_MAX][4];
+  char_ends(c, ends);
+  gr_line_batch(ends, c.stroke_count);
+}
 
 // A text's strokes are a few pixels long at most zooms: each of the
 // character's distinct coordinates is placed once, and the strokes drawn as
 // one batch. A character reaching past the held range takes the general
 // path, stroke by stroke.
-void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
+void draw_char_with(CharPen& pen, unsigned char c, float size, float x, float y) {
+  const ViewWindow& v = view_window;
+  CharPixels p;
+  if (!(c & 0x80)) {  // plain: straight from the glyph's grid
+    const GlyphGrid& g = glyph_grid(c);
+    if (g.stroke_count == 0) return;
+    set_shape(&p, stroke_font.glyph_of[c], g.x_count, g.y_count, g.stroke_count, g.ends);
+    if (held_pixels(g.x_count, [&](int i) { return cell_coordinate(x, g.x_cells[i], size); }, v.origin_x, v.scale_x,
+                    p.px) &&
+        held_pixels(g.y_count, [&](int i) { return cell_coordinate(y, g.y_cells[i], size); }, v.origin_y, v.scale_y,
+                    p.py)) {
+      draw_char_pixels(pen, p);
+      return;
+    }
+  }
   CharGrid grid;
   char_grid(c, size, x, y, &grid);
   if (grid.stroke_count == 0) return;
-  const ViewWindow& v = view_window;
-  int px[CHAR_COORDS_MAX], py[CHAR_COORDS_MAX];
-  bool held = true;
-  for (int i = 0; i < grid.x_count; ++i) {
-    const float f = (grid.xs[i] - v.origin_x) * v.scale_x;
-    held = held && within_hold(f);
-    px[i] = held ? static_cast<int>(f) : 0;  // inside the hold, truncate_pixel is a plain truncation
-  }
-  for (int i = 0; i < grid.y_count; ++i) {
-    const float f = (grid.ys[i] - v.origin_y) * v.scale_y;
-    held = held && within_hold(f);
-    py[i] = held ? static_cast<int>(f) : 0;
-  }
-  if (!held) {
-    for (int i = 0; i < grid.stroke_count; ++i) {
-      const uint8_t* e = grid.ends[i];
-      draw_line_world(grid.xs[e[0]], grid.ys[e[1]], grid.xs[e[2]], grid.ys[e[3]], 0, colour);
-    }
+  set_shape(&p, grid.shape, grid.x_count, grid.y_count, grid.stroke_count, grid.ends);
+  if (held_pixels(grid.x_count, [&](int i) { return grid.xs[i]; }, v.origin_x, v.scale_x, p.px) &&
+      held_pixels(grid.y_count, [&](int i) { return grid.ys[i]; }, v.origin_y, v.scale_y, p.py)) {
+    draw_char_pixels(pen, p);
     return;
   }
-  gr_set_colour(colour);
-  if (draw_char_mask(grid, px, py)) return;
-  int ends[CHAR_STROKES_MAX][4];
-  char_ends(grid, px, py, ends);
-  gr_line_batch(ends, grid.stroke_count);
+  for (int i = 0; i < grid.stroke_count; ++i) {
+    const uint8_t* e = grid.ends[i];
+    draw_line_world(grid.xs[e[0]], grid.ys[e[1]], grid.xs[e[2]], grid.ys[e[3]], 0, pen.colour);
+  }
+  pen.colour_set = true;
+}
+
+}  // namespace
+
+void draw_char(unsigned char c, float size, float x, float y, int16_t colour) {
+  CharPen pen{colour, false, gr_line_mask_drawable()};
+  draw_char_with(pen, c, size, x, y);
 }
 
 void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour) {
+  CharPen pen{colour, false, gr_line_mask_drawable()};
   for (int i = 0; text[i]; ++i) {
     float offset = static_cast<float>(i) * size;
     if (orientation == 1)
-      draw_char(static_cast<unsigned char>(text[i]), size, x + offset, y, colour);
+      draw_char_with(pen, static_cast<unsigned char>(text[i]), size, x + offset, y);
     else
-      draw_char(static_cast<unsigned char>(text[i]), size, x, y + offset, colour);
+      draw_char_with(pen, static_cast<unsigned char>(text[i]), size, x, y + offset);
   }
 }
 
