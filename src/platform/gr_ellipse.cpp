@@ -294,6 +294,43 @@ void draw_arc(const GrTarget& t, const Ellipse& e, const Direction<i128>& from, 
   });
 }
 
+// Arcs of boxes of up to 8 x 8 pixels as masks from the box's corner, by
+// the box's size and the rays of their ends where these are short (the
+// rays' offsets are fixed by the pixels, so an arc repeated at another
+// place is the same mask). A table of fixed size, an entry replaced when
+// another key lands on it.
+constexpr int ARC_MASK_BITS = 10;
+constexpr uint64_t ARC_MASK_KEPT = uint64_t(1) << 63;
+struct ArcMask {
+  uint64_t key, mask;
+};
+ArcMask arc_masks[1 << ARC_MASK_BITS];
+
+bool arc_mask_key(const Ellipse& e, const Direction<i128>& from, const Direction<i128>& to, uint64_t* key) {
+  const i128 offsets[4] = {from.x, from.y, to.x, to.y};
+  uint64_t k = e.w | e.h << 3;
+  for (int i = 0; i < 4; ++i) {
+    if (offsets[i] < -128 || offsets[i] > 127) return false;
+    k |= static_cast<uint64_t>(offsets[i] + 128) << (6 + 8 * i);
+  }
+  *key = k | ARC_MASK_KEPT;
+  return true;
+}
+
+// The outline mask's pixels in the sweep, each tested as draw_arc does.
+uint64_t make_arc_mask(const Ellipse& e, const Direction<i128>& from, const Direction<i128>& to) {
+  const Sweep<int64_t> sweep(Direction<int64_t>{static_cast<int64_t>(from.x), static_cast<int64_t>(from.y)},
+                             Direction<int64_t>{static_cast<int64_t>(to.x), static_cast<int64_t>(to.y)});
+  uint64_t mask = 0;
+  for (uint64_t m = e.kept->outline_mask; m; m &= m - 1) {
+    const int bit = __builtin_ctzll(m);
+    const int64_t X = 2 * int64_t(bit % MASK_SIDE) - static_cast<int64_t>(e.w);
+    const int64_t Y = 2 * int64_t(bit / MASK_SIDE) - static_cast<int64_t>(e.h);
+    if (sweep.contains(Direction<int64_t>{X, -Y})) mask |= uint64_t(1) << bit;
+  }
+  return mask;
+}
+
 }  // namespace
 
 void gr_ellipse(int fill, int x1, int y1, int x2, int y2) {
@@ -327,6 +364,14 @@ void gr_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   if (!gr_target(&t) || !make_ellipse(x1, y1, x2, y2, &e)) return;
   gr_note_change();
   const Direction<i128> from = ray(e, x3, y3), to = ray(e, x4, y4);
+  uint64_t key;
+  if (e.kept && e.w < MASK_SIDE && e.h < MASK_SIDE && arc_mask_key(e, from, to, &key)) {
+    if (!e.kept->masks_made) make_masks(e);
+    ArcMask& kept = arc_masks[(key * 0x9E3779B97F4A7C15ull) >> (64 - ARC_MASK_BITS)];
+    if (kept.key != key) kept = ArcMask{key, make_arc_mask(e, from, to)};
+    gr_put_mask(t, e.x1 + t.origin_x, e.y1 + t.origin_y, kept.mask);
+    return;
+  }
   // The outline's own offsets stay below 2^28 (the largest box).
   if (below_2_30(from) && below_2_30(to))
     draw_arc<int64_t>(t, e, from, to);

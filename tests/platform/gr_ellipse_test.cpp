@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -144,6 +145,39 @@ TEST_F(GrEllipse, SmallBoxesMatchTheGeneralOutlineAndClipExactly) {
               }
             }
     }
+}
+
+// Arcs of small boxes with near ends are kept as masks by their size and
+// rays: each must be the arc of the same rays through ends far along them
+// (which takes the pixel-by-pixel path), wherever it lies, cut by the
+// viewport's edges or not, in replace and XOR mode.
+TEST_F(GrEllipse, SmallArcsWithNearEndsAreTheArcsOfTheirRays) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> near(-6, 13);
+  for (int w = 1; w <= 8; ++w)
+    for (int h = 1; h <= 8; ++h)
+      for (int trial = 0; trial < 40; ++trial) {
+        const int ax = near(random), ay = near(random), bx = near(random), by = near(random);
+        const int mode = trial % 4 == 0 ? GR_WRITE_XOR : GR_WRITE_REPLACE;
+        const int corner = trial % 3 == 0 ? 16 : 40;  // across the viewport's top left corner or inside it
+        std::vector<uint8_t> drawn[2];
+        for (int far = 0; far < 2; ++far) {
+          clear_screen();
+          const GrScreen screen = gr_screen();
+          for (int i = 0; i < screen.width * 80; ++i) screen.pixels[i] = static_cast<uint8_t>(i % 5);
+          gr_set_viewport(20, 20, 300, 200);
+          gr_set_view_origin(0, 0);
+          gr_set_write_mode(mode);
+          const int x1 = corner, y1 = corner + trial % 5, x2 = x1 + w - 1, y2 = y1 + h - 1;
+          // 21 times as far from the centre (2 e - sx becomes 21 (2 e - sx)): the same rays.
+          const int sx = x1 + x2, sy = y1 + y2, k = far ? 21 : 1;
+          const int ex = x1 + ax, ey = y1 + ay, fx = x1 + bx, fy = y1 + by;
+          gr_arc(x1, y1, x2, y2, k * ex - (k - 1) / 2 * sx, k * ey - (k - 1) / 2 * sy, k * fx - (k - 1) / 2 * sx,
+                 k * fy - (k - 1) / 2 * sy);
+          drawn[far] = snapshot();
+        }
+        ASSERT_EQ(drawn[1], drawn[0]) << w << "x" << h << " trial " << trial;
+      }
 }
 
 TEST_F(GrEllipse, JunctionDotAndDegenerateBoxes) {
