@@ -107,7 +107,8 @@ void walk(int64_t index, uint64_t count, int64_t major_step, int64_t minor_step,
 // The line is walked from the end with the smaller major coordinate whatever
 // order the caller gives, so both directions set the same pixels (a line can
 // be erased by drawing it back); the style mask still counts from (ax, ay).
-void draw_line_abs(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint16_t mask) {
+// Kept out of line: the common case below stays small.
+__attribute__((noinline)) void draw_line_abs(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint16_t mask) {
   const Clip& c = gr_state.clip;
   if (c.x1 > c.x2 || c.y1 > c.y2) return;
   const uint8_t colour = stored_colour(gr_state.s.colour);
@@ -343,12 +344,66 @@ void gr_move_to(int x, int y) {
   gr_state.s.current_y = y;
 }
 
+namespace {
+
+// A solid line in replace mode with both ends inside the clip, as
+// draw_line_abs walks it, without the clipping; anything else goes there.
+inline void line_abs(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+  const GrSettings& s = gr_state.s;
+  if (s.style != GR_STYLE_SOLID || s.write_mode != GR_WRITE_REPLACE || !inside(gr_state.clip, ax, ay) ||
+      !inside(gr_state.clip, bx, by)) {
+    draw_line_abs(ax, ay, bx, by, s.style);
+    return;
+  }
+  const int64_t width = s.width;
+  const int64_t dx = bx - ax, dy = by - ay;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  int64_t index, n, d, major_step, minor_step;
+  if (adx >= ady) {
+    const bool reversed = dx < 0;
+    index = reversed ? by * width + bx : ay * width + ax;
+    n = adx;
+    d = ady;
+    major_step = 1;
+    minor_step = (reversed ? dy <= 0 : dy >= 0) ? width : -width;
+  } else {
+    const bool reversed = dy < 0;
+    index = reversed ? by * width + bx : ay * width + ax;
+    n = ady;
+    d = adx;
+    major_step = width;
+    minor_step = (reversed ? dx <= 0 : dx >= 0) ? 1 : -1;
+  }
+  const uint8_t colour = stored_colour(s.colour);
+  uint8_t* pixels = gr_state.pixels;
+  // The error term of draw_line_abs from the first step: offset 0, remainder n.
+  for (int64_t k = 0, remainder = n; k <= n; ++k) {
+    pixels[index] = colour;
+    index += major_step;
+    remainder += 2 * d;
+    if (remainder >= 2 * n) {
+      remainder -= 2 * n;
+      index += minor_step;
+    }
+  }
+}
+
+}  // namespace
+
 void gr_line_to(int x, int y) {
   GrSettings& s = gr_state.s;
-  draw_line_abs(int64_t(s.current_x) + s.origin_x, int64_t(s.current_y) + s.origin_y, int64_t(x) + s.origin_x,
-                int64_t(y) + s.origin_y, s.style);
+  line_abs(int64_t(s.current_x) + s.origin_x, int64_t(s.current_y) + s.origin_y, int64_t(x) + s.origin_x,
+           int64_t(y) + s.origin_y);
   s.current_x = x;
   s.current_y = y;
+  ++gr_state.changes;
+}
+
+void gr_line(int x1, int y1, int x2, int y2) {
+  GrSettings& s = gr_state.s;
+  line_abs(int64_t(x1) + s.origin_x, int64_t(y1) + s.origin_y, int64_t(x2) + s.origin_x, int64_t(y2) + s.origin_y);
+  s.current_x = x2;
+  s.current_y = y2;
   ++gr_state.changes;
 }
 

@@ -34,6 +34,8 @@ void gr_set_write_mode(int mode);
 void gr_set_line_style(uint16_t mask);
 void gr_move_to(int x, int y);
 void gr_line_to(int x, int y);
+// gr_move_to(x1, y1), then gr_line_to(x2, y2).
+void gr_line(int x1, int y1, int x2, int y2);
 // The lines (x1, y1)-(x2, y2) of ends[i][0..3], in order: the same pixels as
 // gr_move_to and gr_line_to for each, the current point left at the last
 // end. Meant for a character's strokes, which mostly fit a few pixels.

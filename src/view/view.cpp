@@ -60,15 +60,14 @@ bool clip_to_hold(double* x1, double* y1, double* x2, double* y2) {
 void pixel_line(float x1, float y1, float x2, float y2) {
   float fx1 = pixel_x(x1), fy1 = pixel_y(y1), fx2 = pixel_x(x2), fy2 = pixel_y(y2);
   if (within_hold(fx1) && within_hold(fy1) && within_hold(fx2) && within_hold(fy2)) {
-    gr_move_to(truncate_pixel(fx1), truncate_pixel(fy1));
-    gr_line_to(truncate_pixel(fx2), truncate_pixel(fy2));
+    gr_line(static_cast<int>(fx1), static_cast<int>(fy1), static_cast<int>(fx2), static_cast<int>(fy2));  // held
     return;
   }
   if (std::isnan(fx1) || std::isnan(fy1) || std::isnan(fx2) || std::isnan(fy2)) return;
   double a = fx1, b = fy1, c = fx2, d = fy2;
   if (!clip_to_hold(&a, &b, &c, &d)) return;
-  gr_move_to(truncate_pixel(static_cast<float>(a)), truncate_pixel(static_cast<float>(b)));
-  gr_line_to(truncate_pixel(static_cast<float>(c)), truncate_pixel(static_cast<float>(d)));
+  gr_line(truncate_pixel(static_cast<float>(a)), truncate_pixel(static_cast<float>(b)),
+          truncate_pixel(static_cast<float>(c)), truncate_pixel(static_cast<float>(d)));
 }
 
 void end_dot(float x, float y) {
