@@ -336,14 +336,22 @@ uint64_t make_arc_mask(const Ellipse& e, const Direction<i128>& from, const Dire
 void gr_ellipse(int fill, int x1, int y1, int x2, int y2) {
   GrTarget t;
   Ellipse e;
-  if (!gr_target(&t) || !make_ellipse(x1, y1, x2, y2, &e)) return;
-  gr_note_change();
-  if (e.kept && e.w < MASK_SIDE && e.h < MASK_SIDE) {
-    if (!e.kept->masks_made) make_masks(e);
-    gr_put_mask(t, e.x1 + t.origin_x, e.y1 + t.origin_y,
-                fill == GR_FILL_SOLID ? e.kept->solid_mask : e.kept->outline_mask);
+  // The dots first: their masks need no more than the box's size.
+  const int64_t bx = std::min(x1, x2), by = std::min(y1, y2);
+  const uint64_t w = static_cast<uint64_t>(std::max(x1, x2) - bx), h = static_cast<uint64_t>(std::max(y1, y2) - by);
+  if (w < MASK_SIDE && h < MASK_SIDE) {
+    if (!gr_target(&t)) return;
+    KeptShape& kept = shape_store().small[w][h];
+    if (!kept.masks_made) {
+      make_ellipse(x1, y1, x2, y2, &e);
+      make_masks(e);
+    }
+    gr_note_change();
+    gr_put_mask(t, bx + t.origin_x, by + t.origin_y, fill == GR_FILL_SOLID ? kept.solid_mask : kept.outline_mask);
     return;
   }
+  if (!gr_target(&t) || !make_ellipse(x1, y1, x2, y2, &e)) return;
+  gr_note_change();
   const Area a = visible_area(t);
   if (fill != GR_FILL_SOLID) {
     for_each_outline_pixel(e, a, [&](int64_t x, int64_t y, int64_t, int64_t) { gr_put(t, x + t.origin_x, y + t.origin_y); });
