@@ -2,7 +2,7 @@
 """Runs every fuzz target of a fuzz build side by side and reports the
 processor time each one used and the size of its grown corpus.
 
-  tools/run_fuzzers.py BUILD_DIR SECONDS [WORKERS]
+  tools/run_fuzzers.py BUILD_DIR SECONDS [WORKERS [TARGET...]]
 
 Each target starts from its committed seeds (tests/fuzz/corpus_NAME) and
 grows a working corpus under BUILD_DIR/fuzz-work/NAME, so the seeds in the
@@ -34,10 +34,12 @@ def main():
         sys.exit(__doc__)
     build, seconds = sys.argv[1], int(sys.argv[2])
     workers = int(sys.argv[3]) if len(sys.argv) > 3 else 2
+    chosen = sys.argv[4:] or list(TARGETS)
     work = os.path.join(build, "fuzz-work")
     os.makedirs(work, exist_ok=True)
     running = {}
-    for target, seeds in TARGETS.items():
+    for target in chosen:
+        seeds = TARGETS[target]
         corpus = os.path.join(work, target)
         os.makedirs(corpus, exist_ok=True)
         log = open(os.path.join(work, target + ".log"), "w")

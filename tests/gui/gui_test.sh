@@ -24,14 +24,16 @@ trap cleanup EXIT
 exec 3> "$work/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+# A loaded machine can take several seconds over the server's first start.
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "the X server did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
 cd "$work"
 "$velmora" > "$work/velmora.log" 2>&1 &
 app_pid=$!
 wid=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   wid="$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1 || true)"
   [ -n "$wid" ] && break
   sleep 0.1

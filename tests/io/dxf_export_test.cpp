@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "drawing_fixture.h"
@@ -85,6 +90,29 @@ TEST_F(DxfExport, RealsHaveTheDigitsOfPrintf) {
                   static_cast<double>(x[0]), 0.0, static_cast<double>(x[1]), 0.0);
     EXPECT_EQ(entities_of(format_dxf()), expected) << x[0] << " " << x[1];
   }
+}
+
+// And a sweep of bit patterns across the sizes a drawing holds, written in
+// one drawing so that the streamed output is checked across its chunks.
+TEST_F(DxfExport, RealsOfARandomSweepHaveTheDigitsOfPrintf) {
+  std::mt19937 random(21);
+  std::vector<std::string> records;
+  while (records.size() < 100000) {
+    float x[2];
+    for (float& value : x) {
+      const uint32_t bits = static_cast<uint32_t>(random());
+      std::memcpy(&value, &bits, sizeof value);
+    }
+    if (!std::isfinite(x[0]) || !std::isfinite(x[1]) || std::fabs(x[0]) > 1e9f || std::fabs(x[1]) > 1e9f) continue;
+    add_line_entity(0, x[0], 0, x[1], 0, 0);
+    char record[256];
+    std::snprintf(record, sizeof record, "LINE\r\n8\r\nLINES\r\n10\r\n%f\r\n20\r\n%f\r\n11\r\n%f\r\n21\r\n%f\r\n0\r\n",
+                  static_cast<double>(x[0]), 0.0, static_cast<double>(x[1]), 0.0);
+    records.push_back(record);
+  }
+  std::string expected;
+  for (const std::string& record : records) expected += record;
+  ASSERT_EQ(entities_of(format_dxf()), expected);
 }
 
 TEST_F(DxfExport, TextIsWrittenCharacterByCharacterInUpperCase) {

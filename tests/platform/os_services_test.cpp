@@ -36,6 +36,28 @@ void put(const std::string& path, const std::string& text) {
 }
 
 // Each test in a fresh directory of its own, as the program runs in one.
+// A size limit on the files this process writes, which stops a write part
+// way as a full disk does; the old limit comes back when it goes.
+struct FileSizeLimit {
+  rlimit old_limit{};
+  bool set = false;
+  explicit FileSizeLimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = bytes;
+    set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    if (!set) signal(SIGXFSZ, SIG_DFL);
+  }
+  ~FileSizeLimit() { lift(); }
+  void lift() {
+    if (!set) return;
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, SIG_DFL);
+    set = false;
+  }
+};
+
 class Os : public ::testing::Test {
  protected:
   std::filesystem::path old_dir, dir;
@@ -147,15 +169,10 @@ TEST_F(Os, ReplacingWriteGivesTheExactBytesAndLeavesNoTemporaryFile) {
 TEST_F(Os, AFailedReplacingWriteKeepsTheOldFile) {
   put("KEEP.SCH", "the drawing");
   // A write cut short part way: the size limit stops it like a full disk.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool written = os_write_file_replacing("KEEP.SCH", std::string(10000, 'y'));
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, SIG_DFL);
+  FileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.set);
+  const bool written = os_write_file_replacing("KEEP.SCH", std::string(10000, 'y'));
+  limit.lift();
   EXPECT_FALSE(written);
   EXPECT_EQ(slurp("KEEP.SCH"), "the drawing");
   EXPECT_EQ(names_here(), (std::set<std::string>{"KEEP.SCH"}));
@@ -190,20 +207,15 @@ TEST_F(Os, AReplacingWriteInPiecesIsWholeOrNothing) {
   EXPECT_EQ(slurp("BIG.DXF"), all);
   EXPECT_EQ(names_here(), (std::set<std::string>{"BIG.DXF"}));
 
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old_limit;
-  getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit small = old_limit;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.set);
   ASSERT_TRUE(os_replacing_open("BIG.DXF", &file));
   const std::string piece(3000, 'z');
   const bool first = os_replacing_write(&file, piece.data(), piece.size());
   const bool second = os_replacing_write(&file, piece.data(), piece.size());  // past the limit
   const bool third = os_replacing_write(&file, "z", 1);                      // keeps failing
   const bool committed = os_replacing_commit(&file);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  signal(SIGXFSZ, SIG_DFL);
+  limit.lift();
   EXPECT_TRUE(first);
   EXPECT_FALSE(second);
   EXPECT_FALSE(third);

@@ -14,25 +14,9 @@
 #include "platform/headless/headless.h"
 #include "platform/keycodes.h"
 #include "platform/mplus.h"
+#include "support/key_feed.h"
 
 namespace {
-
-class Feed : public Backend {
- public:
-  std::deque<BackendEvent> events;
-  bool next_event(BackendEvent* e) override {
-    if (events.empty()) throw ScriptEnded();
-    *e = events.front();
-    events.pop_front();
-    return true;
-  }
-  void present() override {}
-  void warp_pointer(int, int) override {}
-  void set_cursor_visible(bool) override {}
-  void add(BackendEvent::Kind kind, uint16_t key = 0, int x = 0, int y = 0) {
-    events.push_back({kind, key, x, y, 0, 0});
-  }
-};
 
 // What the handlers saw, for the test to look at.
 struct Seen {
@@ -41,7 +25,7 @@ struct Seen {
   int inner_box_answer = -1;
 } seen;
 
-Feed* feed = nullptr;
+QueueBackend* feed = nullptr;
 
 void count_close() { ++seen.closes; }
 
@@ -83,7 +67,7 @@ class WindowEvents : public ::testing::Test {
     gr_reset();
     feed = nullptr;
   }
-  Feed backend;
+  QueueBackend backend;
 };
 
 TEST_F(WindowEvents, CloseRunsTheHandlerAndTheReadingGoesOn) {

@@ -13,24 +13,10 @@
 #include "platform/keycodes.h"
 #include "platform/mplus.h"
 #include "store/store.h"
+#include "support/key_feed.h"
 #include "ui/screen_layout.h"
 #include "view/new_diagram.h"
 #include "view/view.h"
-
-// Hands out queued events; an empty queue ends the input as a script does.
-class QueueBackend : public Backend {
- public:
-  std::deque<BackendEvent> events;
-  bool next_event(BackendEvent* event) override {
-    if (events.empty()) throw ScriptEnded();
-    *event = events.front();
-    events.pop_front();
-    return true;
-  }
-  void present() override {}
-  void warp_pointer(int, int) override {}
-  void set_cursor_visible(bool) override {}
-};
 
 class ScreenTest : public ::testing::Test {
  protected:

@@ -1,0 +1,1 @@
+LINE+0 +2 22 +2LINE0 +2 +22 +4LINE0 +2 02 +2LINE+0 +2 21  +2LINE+222 2 +2LINE0  2 22 +2LINE0 +2 22 +2LINE+0 +2+02 +2

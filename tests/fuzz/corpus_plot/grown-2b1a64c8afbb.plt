@@ -1,0 +1,1 @@
+LINE+8 212 2LINE0022 +2LINE+0 +222 2LINE02+

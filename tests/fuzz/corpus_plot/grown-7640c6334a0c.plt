@@ -1,0 +1,1 @@
+LINE0 231 -2LINE5 270 -2LINE5 2 21 -2LINE0 2 20 -

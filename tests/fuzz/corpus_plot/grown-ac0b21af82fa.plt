@@ -1,0 +1,2 @@
+LINE
+1480000JJJJJJJJJL
