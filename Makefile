@@ -9,7 +9,7 @@ WORKDIR    ?= $(CURDIR)/workspace
 
 DEB_PACKAGES = cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libgmock-dev \
   libbenchmark-dev libpng-dev libcairo2-dev libx11-dev console-setup-linux xvfb xauth xdotool \
-  python3 python3-ezdxf poppler-utils imagemagick libclang-rt-14-dev zlib1g-dev \
+  python3 python3-ezdxf time poppler-utils imagemagick libclang-rt-14-dev zlib1g-dev \
   libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin
 # What the browser edition and its tests need besides.
 WEB_DEB_PACKAGES = emscripten nodejs python3 python3-selenium chromium chromium-driver zlib1g-dev \
@@ -52,8 +52,12 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# Repeated in a shuffled order, so that a machine whose pace drifts moves a
+# benchmark and the peer it is compared with alike; medians are reported.
+BENCH_ARGS ?= --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true
 bench: build
-	$(BUILD)/velmora_bench
+	$(BUILD)/velmora_bench $(BENCH_ARGS)
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON -DVELMORA_BENCH=OFF

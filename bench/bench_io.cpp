@@ -85,9 +85,6 @@ BENCHMARK(BM_FormatDxf)->Unit(benchmark::kMillisecond);
 // --- The full drawing from its script: parse against a bare from_chars loop
 // over the same bytes, loading from the file against parsing from memory,
 // and the DXF export against ezdxf writing the same entities.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <charconv>
 #include <chrono>
@@ -96,8 +93,6 @@ BENCHMARK(BM_FormatDxf)->Unit(benchmark::kMillisecond);
 
 #include "full_drawing_file.h"
 #include "ratios.h"
-
-extern char** environ;
 
 namespace {
 
@@ -216,26 +211,14 @@ BENCHMARK(BM_EzdxfFullDrawingPeer)->UseManualTime()->Iterations(1)->Unit(benchma
 // The program's own peak memory for a DXF export of the full drawing, less
 // that for a netlist export of it (same reading, small output): what the
 // DXF writing itself holds, against the DXF's size.
-long peak_kib_of(const std::vector<std::string>& words) {
-  std::vector<const char*> argv;
-  for (const std::string& w : words) argv.push_back(w.c_str());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char* const*>(argv.data()), environ) != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
-}
-
 void BM_DxfExportMemory(benchmark::State& state) {
   std::string file;
   if (!full_file(state, &file)) return;
   const std::string input = full_drawing_path(), dxf = dxf_path() + ".CLI", netlist = dxf_path() + ".NLT";
   long dxf_kib = 0, netlist_kib = 0;
   for (auto _ : state) {
-    dxf_kib = peak_kib_of({VELMORA_BINARY, "export-dxf", input, dxf});
-    netlist_kib = peak_kib_of({VELMORA_BINARY, "export-netlist", input, netlist});
+    dxf_kib = program_peak_kib({VELMORA_BINARY, "export-dxf", input, dxf});
+    netlist_kib = program_peak_kib({VELMORA_BINARY, "export-netlist", input, netlist});
   }
   if (dxf_kib < 0 || netlist_kib < 0) {
     state.SkipWithError("the program's exports failed");

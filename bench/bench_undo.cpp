@@ -3,8 +3,6 @@
 // memory a full history takes (the aim: well under 20 MB more).
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -132,19 +130,9 @@ double editor_peak_mb(const std::string& script) {
   std::filesystem::create_directories(dir);
   std::filesystem::copy_file(full_drawing_path(), dir / "FULL.SCH", std::filesystem::copy_options::overwrite_existing);
   std::ofstream(dir / "script.txt") << script;
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) == 0) {
-      const char* argv[] = {VELMORA_BINARY, "--script", "script.txt", "FULL.SCH", nullptr};
-      execv(argv[0], const_cast<char**>(argv));
-    }
-    _exit(127);
-  }
-  int status = 0;
-  struct rusage usage {};
-  bool ran = pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const long kib = program_peak_kib({VELMORA_BINARY, "--script", "script.txt", "FULL.SCH"}, dir.c_str());
   std::filesystem::remove_all(dir);
-  return ran ? static_cast<double>(usage.ru_maxrss) * 1024.0 / 1e6 : 0.0;
+  return kib > 0 ? static_cast<double>(kib) * 1024.0 / 1e6 : 0.0;
 }
 
 // The editor through 110 changes made at the menu bar (view shifts and

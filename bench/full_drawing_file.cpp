@@ -1,5 +1,6 @@
 #include "full_drawing_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,9 +35,34 @@ bool run_program(const char* const argv[], const char* output_path) {
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A forked child counts its parent's resident pages in its own peak, and
+// this process holds the full drawing; so the program runs under
+// /usr/bin/time, small and started afresh, which reports its child's peak.
+long program_peak_kib(const std::vector<std::string>& words, const char* dir) {
+  const std::string report =
+      (std::filesystem::temp_directory_path() / ("velmora-bench-peak-" + std::to_string(getpid()))).string();
+  std::vector<const char*> argv = {"/usr/bin/time", "-f", "%M", "-o", report.c_str()};
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (dir) posix_spawn_file_actions_addchdir_np(&actions, dir);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  long kib = -1;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) std::ifstream(report) >> kib;
+  std::filesystem::remove(report);
+  return kib;
 }
 
 bool full_drawing_from_script(std::string* contents, std::string* why) {
