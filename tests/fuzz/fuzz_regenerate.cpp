@@ -58,6 +58,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(folder)) abort();
   symbol_folder = folder;
   copy_field(diagrams_dir, DIR_CAPACITY, folder);
+  // Every run makes a folder; it goes when the run ends.
+  std::atexit([] {
+    std::remove((symbol_folder + "/FUZZ.DIA").c_str());
+    std::remove(symbol_folder.c_str());
+  });
   return 0;
 }
 
