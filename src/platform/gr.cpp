@@ -374,18 +374,10 @@ inline void line_abs(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
     major_step = width;
     minor_step = (reversed ? dx <= 0 : dx >= 0) ? 1 : -1;
   }
-  const uint8_t colour = stored_colour(s.colour);
-  uint8_t* pixels = gr_state.pixels;
   // The error term of draw_line_abs from the first step: offset 0, remainder n.
-  for (int64_t k = 0, remainder = n; k <= n; ++k) {
-    pixels[index] = colour;
-    index += major_step;
-    remainder += 2 * d;
-    if (remainder >= 2 * n) {
-      remainder -= 2 * n;
-      index += minor_step;
-    }
-  }
+  const uint64_t un = static_cast<uint64_t>(n), ud = static_cast<uint64_t>(d);
+  walk<false, true>(index, un + 1, major_step, minor_step, un, un ? 2 * ud : 0, un ? 2 * un : 1,
+                    stored_colour(s.colour), 0xFFFF, 0, 0);
 }
 
 }  // namespace
