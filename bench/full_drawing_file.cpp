@@ -26,10 +26,15 @@ FullDrawing& drawing() {
 
 }  // namespace
 
-bool run_program(const char* const argv[], const char* output_path) {
+namespace {
+
+// Starts the program with its output to output_path and in folder dir when
+// given, and waits; true when it exits 0.
+bool spawn_and_wait(const char* const argv[], const char* output_path, const char* dir) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (output_path) posix_spawn_file_actions_addopen(&actions, 1, output_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (dir) posix_spawn_file_actions_addchdir_np(&actions, dir);
   pid_t pid;
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -38,6 +43,12 @@ bool run_program(const char* const argv[], const char* output_path) {
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool run_program(const char* const argv[], const char* output_path) {
+  return spawn_and_wait(argv, output_path, nullptr);
 }
 
 // A forked child counts its parent's resident pages in its own peak, and
@@ -49,18 +60,8 @@ long program_peak_kib(const std::vector<std::string>& words, const char* dir) {
   std::vector<const char*> argv = {"/usr/bin/time", "-f", "%M", "-o", report.c_str()};
   for (const std::string& w : words) argv.push_back(w.c_str());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (dir) posix_spawn_file_actions_addchdir_np(&actions, dir);
-  pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
   long kib = -1;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) std::ifstream(report) >> kib;
+  if (spawn_and_wait(argv.data(), nullptr, dir)) std::ifstream(report) >> kib;
   std::filesystem::remove(report);
   return kib;
 }
