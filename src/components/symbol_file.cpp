@@ -1,26 +1,8 @@
 #include "components/symbol_file.h"
 
-#include <new>
-
 #include "io/record_lines.h"
 
 namespace {
-
-// The parsed lists belong to nobody until the caller takes them, so they are
-// built here rather than through the slot-bound add operations.
-template <class T>
-bool append_copy(EntityList<T>* list, const T& record) {
-  T* copy = new (std::nothrow) T(record);
-  if (!copy) return false;
-  copy->next = nullptr;
-  copy->prev = list->tail;
-  if (list->tail)
-    list->tail->next = copy;
-  else
-    list->head = copy;
-  list->tail = copy;
-  return true;
-}
 
 // A count line: a negative count matches no file the pad writes.
 bool read_count(RecordReader* reader, long* count) { return read_int(reader, count) && *count >= 0; }
@@ -54,12 +36,12 @@ bool parse_symbol_file(const char* data, size_t size, SymbolContents* contents) 
   if (!read_count(&reader, &count)) return false;
   for (long i = 0; i < count; ++i) {
     LineEntity line{};
-    if (!read_line_record(&reader, &line) || !append_copy(&contents->lines, line)) return false;
+    if (!read_line_record(&reader, &line) || !append_line_copy(&contents->lines, line)) return false;
   }
   if (!read_count(&reader, &count)) return false;
   for (long i = 0; i < count; ++i) {
     ArcEntity arc{};
-    if (!read_arc_record(&reader, &arc) || !append_copy(&contents->arcs, arc)) return false;
+    if (!read_arc_record(&reader, &arc) || !append_arc_copy(&contents->arcs, arc)) return false;
   }
   if (!read_count(&reader, &count)) return false;
   for (long i = 0; i < count; ++i) {
@@ -67,7 +49,7 @@ bool parse_symbol_file(const char* data, size_t size, SymbolContents* contents) 
     if (!read_text_record(&reader, &text)) return false;
     // A string that starts with a zero byte would be written back as an
     // empty line, which no reader takes as a string.
-    if (text.text[0] == 0 || !append_copy(&contents->texts, text)) return false;
+    if (text.text[0] == 0 || !append_text_copy(&contents->texts, text)) return false;
   }
   return true;
 }

@@ -219,7 +219,7 @@ void delete_lines(WindowHandle window, int16_t* count) {
     at->record = record->next;
     unlink_line(line_list(at->list), record);
     draw_line_record(*record, screen_layout.background_colour);
-    delete record;
+    free_line(record);
     ++*count;
     return true;
   });
@@ -234,7 +234,7 @@ void delete_arcs(WindowHandle window, int16_t* count) {
     at->record = record->next;
     unlink_arc(arc_list(0), record);
     draw_arc_record(*record, screen_layout.background_colour);
-    delete record;
+    free_arc(record);
     ++*count;
     return true;
   });
@@ -250,7 +250,7 @@ void delete_texts(WindowHandle window, int16_t slot, int16_t* count) {
     at->record = record->next;
     unlink_text(&drawing_store.slots[slot].texts, record);
     place.draw(*record, screen_layout.background_colour);
-    delete record;
+    free_text(record);
     ++*count;
     return true;
   });

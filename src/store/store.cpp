@@ -1,7 +1,13 @@
 #include "store/store.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "platform/gr.h"
 
@@ -11,13 +17,83 @@ namespace {
 
 int failing_allocations = 0;
 
+// Records come from blocks kept per kind and go back to that kind's free
+// list: a drawing's tens of thousands of records cost one heap allocation
+// per block, and clearing a drawing leaves the heap no small chunks to
+// merge the next time something large (a file being read) is allocated.
+// The blocks live as long as the program, like the drawing they serve.
+constexpr size_t RECORDS_PER_BLOCK = 1024;
+
+template <class T>
+struct RecordPool {
+  T* free_head = nullptr;  // linked through next
+  std::vector<std::unique_ptr<T[]>> blocks;
+  size_t used_in_last_block = RECORDS_PER_BLOCK;
+};
+
+RecordPool<LineEntity> line_pool;
+RecordPool<ArcEntity> arc_pool;
+RecordPool<TextEntity> text_pool;
+
+RecordPool<LineEntity>& pool_of(LineEntity*) { return line_pool; }
+RecordPool<ArcEntity>& pool_of(ArcEntity*) { return arc_pool; }
+RecordPool<TextEntity>& pool_of(TextEntity*) { return text_pool; }
+
+// A freed record is out of bounds to the address sanitizer until it is
+// handed out again, as heap memory would be.
+template <class T>
+void mark_free(T* record) {
+#if defined(__SANITIZE_ADDRESS__)
+  __asan_poison_memory_region(record, sizeof(T));
+#else
+  (void)record;
+#endif
+}
+
+template <class T>
+void mark_in_use(T* record) {
+#if defined(__SANITIZE_ADDRESS__)
+  __asan_unpoison_memory_region(record, sizeof(T));
+#else
+  (void)record;
+#endif
+}
+
 template <class T>
 T* allocate_record() {
   if (failing_allocations > 0) {
     --failing_allocations;
     return nullptr;
   }
-  return new (std::nothrow) T{};
+  RecordPool<T>& pool = pool_of(static_cast<T*>(nullptr));
+  T* record = pool.free_head;
+  if (record) {
+    mark_in_use(record);
+    pool.free_head = record->next;
+  } else {
+    if (pool.used_in_last_block == RECORDS_PER_BLOCK) {
+      T* block = new (std::nothrow) T[RECORDS_PER_BLOCK];
+      if (!block) return nullptr;
+      try {
+        pool.blocks.emplace_back(block);
+      } catch (const std::bad_alloc&) {
+        delete[] block;
+        return nullptr;
+      }
+      pool.used_in_last_block = 0;
+    }
+    record = &pool.blocks.back()[pool.used_in_last_block++];
+  }
+  *record = T{};
+  return record;
+}
+
+template <class T>
+void release_record(T* record) {
+  RecordPool<T>& pool = pool_of(record);
+  record->next = pool.free_head;
+  pool.free_head = record;
+  mark_free(record);
 }
 
 // Appends at the tail; the list keeps its last record so the cost does not
@@ -52,7 +128,7 @@ void free_list(EntityList<T>* list) {
   T* record = list->head;
   while (record) {
     T* next = record->next;
-    delete record;
+    release_record(record);
     record = next;
   }
   list->head = nullptr;
@@ -123,9 +199,30 @@ void add_text_entity(int16_t slot, float x, float y, const char* text, float siz
   append_record(&drawing_store.slots[slot].texts, entity);
 }
 
+namespace {
+
+template <class T>
+bool append_copy(EntityList<T>* list, const T& record) {
+  T* copy = allocate_record<T>();
+  if (!copy) return false;
+  *copy = record;
+  append_record(list, copy);
+  return true;
+}
+
+}  // namespace
+
+bool append_line_copy(EntityList<LineEntity>* list, const LineEntity& record) { return append_copy(list, record); }
+bool append_arc_copy(EntityList<ArcEntity>* list, const ArcEntity& record) { return append_copy(list, record); }
+bool append_text_copy(EntityList<TextEntity>* list, const TextEntity& record) { return append_copy(list, record); }
+
 void unlink_line(EntityList<LineEntity>* list, LineEntity* record) { unlink_record(list, record); }
 void unlink_arc(EntityList<ArcEntity>* list, ArcEntity* record) { unlink_record(list, record); }
 void unlink_text(EntityList<TextEntity>* list, TextEntity* record) { unlink_record(list, record); }
+
+void free_line(LineEntity* record) { release_record(record); }
+void free_arc(ArcEntity* record) { release_record(record); }
+void free_text(TextEntity* record) { release_record(record); }
 
 void free_lines(EntityList<LineEntity>* list) { free_list(list); }
 void free_arcs(EntityList<ArcEntity>* list) { free_list(list); }

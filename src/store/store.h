@@ -90,10 +90,21 @@ void add_arc_entity(int16_t slot, float cx, float cy, float start_x, float start
 // The text is cut to 11 characters.
 void add_text_entity(int16_t slot, float x, float y, const char* text, float size, int16_t orientation);
 
+// Appends a copy of the record to a list that belongs to no slot yet (a
+// symbol file being read); false, and nothing written, when no memory is left.
+bool append_line_copy(EntityList<LineEntity>* list, const LineEntity& record);
+bool append_arc_copy(EntityList<ArcEntity>* list, const ArcEntity& record);
+bool append_text_copy(EntityList<TextEntity>* list, const TextEntity& record);
+
 // Takes a record out of its list (it is not freed).
 void unlink_line(EntityList<LineEntity>* list, LineEntity* record);
 void unlink_arc(EntityList<ArcEntity>* list, ArcEntity* record);
 void unlink_text(EntityList<TextEntity>* list, TextEntity* record);
+
+// Frees one record taken out of its list.
+void free_line(LineEntity* record);
+void free_arc(ArcEntity* record);
+void free_text(TextEntity* record);
 
 // Frees every record of a list and leaves it empty.
 void free_lines(EntityList<LineEntity>* list);

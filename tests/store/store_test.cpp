@@ -88,7 +88,7 @@ TEST_P(UnlinkTest, KeepsEveryLinkRight) {
   LineEntity* target = list.head;
   for (int i = 0; i < GetParam().remove; ++i) target = target->next;
   unlink_line(&list, target);
-  delete target;
+  free_line(target);
   EXPECT_EQ(line_starts(list), GetParam().remains);
   if (list.head) {
     EXPECT_EQ(list.head->prev, nullptr);
@@ -105,7 +105,7 @@ TEST_F(StoreTest, UnlinkingTheOnlyRecordEmptiesTheList) {
   EntityList<TextEntity>& list = drawing_store.slots[0].texts;
   TextEntity* only = list.head;
   unlink_text(&list, only);
-  delete only;
+  free_text(only);
   EXPECT_EQ(list.head, nullptr);
   EXPECT_EQ(list.tail, nullptr);
   add_text_entity(0, 0, 0, "B", 1, 1);  // the emptied list takes appends again
@@ -162,6 +162,42 @@ TEST_F(StoreTest, FreeingAPopulatedStoreLeavesEmptyLists) {
     EXPECT_EQ(drawing_store.slots[s].texts.head, nullptr);
   }
   EXPECT_EQ(drawing_store.connections[1].wires.head, nullptr);
+}
+
+TEST_F(StoreTest, FreedRecordsComeBackWithoutDisturbingTheLiveOnes) {
+  // More records than one block holds, interleaved over two slots; freeing
+  // one slot and filling it again must reuse only what was freed, handing
+  // out cleared records.
+  drawing_store.component_count = 1;
+  std::vector<float> kept;
+  for (int i = 0; i < 2500; ++i) {
+    add_line_entity(static_cast<int16_t>(i % 2), static_cast<float>(i), 0, 0, 0, DOT_AT_END);
+    if (i % 2 == 1) kept.push_back(static_cast<float>(i));
+  }
+  free_lines(&drawing_store.slots[0].lines);
+  LineEntity* single = drawing_store.slots[1].lines.head;
+  unlink_line(&drawing_store.slots[1].lines, single);
+  free_line(single);
+  kept.erase(kept.begin());
+  std::vector<float> refilled;
+  for (int i = 0; i < 1300; ++i) {
+    add_line_entity(0, static_cast<float>(-i), 0, 0, 0, 0);
+    refilled.push_back(static_cast<float>(-i));
+  }
+  EXPECT_EQ(line_starts(drawing_store.slots[1].lines), kept);
+  EXPECT_EQ(line_starts(drawing_store.slots[0].lines), refilled);
+  for (LineEntity* r = drawing_store.slots[0].lines.head; r; r = r->next) ASSERT_EQ(r->flags, 0);
+
+  EntityList<TextEntity> detached;
+  TextEntity text = {};
+  text.size = 2;
+  copy_field(text.text, TEXT_CAPACITY, "U1");
+  ASSERT_TRUE(append_text_copy(&detached, text));
+  ASSERT_TRUE(append_text_copy(&detached, text));
+  ASSERT_EQ(checked_records(detached).size(), 2u);
+  EXPECT_STREQ(detached.tail->text, "U1");
+  free_texts(&detached);
+  EXPECT_EQ(detached.head, nullptr);
 }
 
 }  // namespace
