@@ -480,13 +480,14 @@ void put_mask(int64_t ax, int64_t ay, uint64_t mask, uint8_t colour) {
     }
     return;
   }
-  uint64_t keep = 0;
-  for (int64_t r = 0; r < MASK_SIDE; ++r) {
-    if (ay + r < c.y1 || ay + r > c.y2) continue;
-    for (int64_t k = 0; k < MASK_SIDE; ++k)
-      if (ax + k >= c.x1 && ax + k <= c.x2) keep |= uint64_t(1) << (r * MASK_SIDE + k);
-  }
-  for (mask &= keep; mask; mask &= mask - 1) {
+  // The block's columns and rows inside the clip.
+  const int64_t column_lo = std::max<int64_t>(0, c.x1 - ax), column_hi = std::min<int64_t>(MASK_SIDE - 1, c.x2 - ax);
+  const int64_t row_lo = std::max<int64_t>(0, c.y1 - ay), row_hi = std::min<int64_t>(MASK_SIDE - 1, c.y2 - ay);
+  if (column_lo > column_hi || row_lo > row_hi) return;
+  const uint64_t columns = (uint64_t(0xFF) >> (MASK_SIDE - 1 - column_hi)) & (uint64_t(0xFF) << column_lo);
+  const uint64_t rows =
+      (~uint64_t(0) >> (MASK_SIDE * (MASK_SIDE - 1 - row_hi))) & (~uint64_t(0) << (MASK_SIDE * row_lo));
+  for (mask &= rows & (columns * 0x0101010101010101ull); mask; mask &= mask - 1) {
     const int bit = __builtin_ctzll(mask);
     gr_state.pixels[corner + (bit / MASK_SIDE) * width + bit % MASK_SIDE] = colour;
   }
@@ -591,6 +592,19 @@ void gr_put_mask(const GrTarget& t, int64_t x, int64_t y, uint64_t mask) {
     const int64_t px = x + bit % MASK_SIDE, py = y + bit / MASK_SIDE;
     if (inside(gr_state.clip, px, py)) gr_put(t, px, py);
   }
+}
+
+void gr_put_pen_mask(int64_t x, int64_t y, uint64_t mask) {
+  const GrSettings& s = gr_state.s;
+  if (s.mode == 0) return;
+  ++gr_state.changes;
+  if (s.write_mode != GR_WRITE_XOR) {
+    put_mask(x + s.origin_x, y + s.origin_y, mask, stored_colour(s.colour));
+    return;
+  }
+  GrTarget t;
+  gr_target(&t);
+  gr_put_mask(t, x + t.origin_x, y + t.origin_y, mask);
 }
 
 void gr_put_row(const GrTarget& t, int64_t y, int64_t x1, int64_t x2) {

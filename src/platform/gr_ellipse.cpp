@@ -340,14 +340,12 @@ void gr_ellipse(int fill, int x1, int y1, int x2, int y2) {
   const int64_t bx = std::min(x1, x2), by = std::min(y1, y2);
   const uint64_t w = static_cast<uint64_t>(std::max(x1, x2) - bx), h = static_cast<uint64_t>(std::max(y1, y2) - by);
   if (w < MASK_SIDE && h < MASK_SIDE) {
-    if (!gr_target(&t)) return;
     KeptShape& kept = shape_store().small[w][h];
     if (!kept.masks_made) {
       make_ellipse(x1, y1, x2, y2, &e);
       make_masks(e);
     }
-    gr_note_change();
-    gr_put_mask(t, bx + t.origin_x, by + t.origin_y, fill == GR_FILL_SOLID ? kept.solid_mask : kept.outline_mask);
+    gr_put_pen_mask(bx, by, fill == GR_FILL_SOLID ? kept.solid_mask : kept.outline_mask);
     return;
   }
   if (!gr_target(&t) || !make_ellipse(x1, y1, x2, y2, &e)) return;

@@ -27,3 +27,8 @@ void gr_put_row(const GrTarget& t, int64_t y, int64_t x1, int64_t x2);  // x1 <=
 // The set bits of an 8 x 8 mask (bit r * 8 + k: row r, column k) as pixels
 // from the absolute corner (x, y), cut to the clip.
 void gr_put_mask(const GrTarget& t, int64_t x, int64_t y, uint64_t mask);
+// The same from the corner (x, y) relative to the view origin, with the
+// pen's colour and write mode, counted as a change; nothing (and no change)
+// without a mode.
+// It spares a small shape the setting up of a whole target.
+void gr_put_pen_mask(int64_t x, int64_t y, uint64_t mask);

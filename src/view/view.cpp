@@ -212,9 +212,11 @@ bool char_mask_key(int shape, int x_count, int y_count, const int* px, const int
   return true;
 }
 
-// A character's strokes over its coordinates' pixels.
+// A character's strokes over its coordinates' pixels, and the key of the
+// mask that stands for them (0 when none can).
 struct CharPixels {
   int shape, x_count, y_count, stroke_count;
+  uint64_t key;
   const uint8_t (*ends)[4];
   int px[CHAR_COORDS_MAX], py[CHAR_COORDS_MAX];
 };
@@ -241,8 +243,8 @@ void char_ends(const CharPixels& c, int (*ends)[4]) {
 // Draws the character's strokes from its kept mask, making the mask when
 // missing; false when the character has none.
 bool draw_char_mask(const CharPixels& c) {
-  uint64_t key;
-  if (!char_mask_key(c.shape, c.x_count, c.y_count, c.px, c.py, &key)) return false;
+  const uint64_t key = c.key;
+  if (!key) return false;
   CharMask& kept = char_masks[(key * 0x9E3779B97F4A7C15ull) >> (64 - CHAR_MASK_BITS)];
   if (kept.key != key) {
     int ends[CHAR_STROKES_MAX][4];
@@ -261,13 +263,38 @@ bool draw_char_mask(const CharPixels& c) {
 
 // Pixel columns or rows of world coordinates; false when one lies past the
 // hold (its pixel and those after it are left unset).
-template <class World>
-bool held_pixels(int count, World world, float origin, float scale, int* pixels) {
+bool held_pixels(int count, const float* world, float origin, float scale, int* pixels) {
   for (int i = 0; i < count; ++i) {
-    const float f = (world(i) - origin) * scale;
+    const float f = (world[i] - origin) * scale;
     if (!within_hold(f)) return false;
     pixels[i] = static_cast<int>(f);  // inside the hold, truncate_pixel is a plain truncation
   }
+  return true;
+}
+
+// Pixel columns or rows of a plain glyph's cells from at, with their part
+// of the mask key formed on the way (the bit for coordinate i at shift + i,
+// set where it steps, as char_mask_key sets it); false when one lies past
+// the hold. *stray gets a bit when a step is not 0 or 1. Always inlined:
+// for the few coordinates of a glyph the call costs as much as the work.
+inline __attribute__((always_inline)) bool place_cells(int count, const double* cells, float at, float size,
+                                                       float origin, float scale, int shift, int* pixels,
+                                                       uint64_t* key, uint64_t* stray) {
+  float f = (cell_coordinate(at, cells[0], size) - origin) * scale;
+  if (!within_hold(f)) return false;
+  int64_t previous = pixels[0] = static_cast<int>(f);  // inside the hold, a plain truncation
+  uint64_t k = 0, s = 0;
+  for (int i = 1; i < count; ++i) {
+    f = (cell_coordinate(at, cells[i], size) - origin) * scale;
+    if (!within_hold(f)) return false;
+    const int64_t p = pixels[i] = static_cast<int>(f);
+    const uint64_t step = static_cast<uint64_t>(p - previous);
+    s |= step >> 1;
+    k |= step << (shift + i);
+    previous = p;
+  }
+  *key |= k;
+  *stray |= s;
   return true;
 }
 
@@ -300,10 +327,10 @@ void draw_char_with(CharPen& pen, unsigned char c, float size, float x, float y)
     const GlyphGrid& g = glyph_grid(c);
     if (g.stroke_count == 0) return;
     set_shape(&p, stroke_font.glyph_of[c], g.x_count, g.y_count, g.stroke_count, g.ends);
-    if (held_pixels(g.x_count, [&](int i) { return cell_coordinate(x, g.x_cells[i], size); }, v.origin_x, v.scale_x,
-                    p.px) &&
-        held_pixels(g.y_count, [&](int i) { return cell_coordinate(y, g.y_cells[i], size); }, v.origin_y, v.scale_y,
-                    p.py)) {
+    uint64_t key = static_cast<uint64_t>(p.shape), stray = 0;
+    if (place_cells(g.x_count, g.x_cells, x, size, v.origin_x, v.scale_x, 6, p.px, &key, &stray) &&
+        place_cells(g.y_count, g.y_cells, y, size, v.origin_y, v.scale_y, 31, p.py, &key, &stray)) {
+      p.key = stray ? 0 : key | CHAR_MASK_KEPT;
       draw_char_pixels(pen, p);
       return;
     }
@@ -312,8 +339,9 @@ void draw_char_with(CharPen& pen, unsigned char c, float size, float x, float y)
   char_grid(c, size, x, y, &grid);
   if (grid.stroke_count == 0) return;
   set_shape(&p, grid.shape, grid.x_count, grid.y_count, grid.stroke_count, grid.ends);
-  if (held_pixels(grid.x_count, [&](int i) { return grid.xs[i]; }, v.origin_x, v.scale_x, p.px) &&
-      held_pixels(grid.y_count, [&](int i) { return grid.ys[i]; }, v.origin_y, v.scale_y, p.py)) {
+  if (held_pixels(grid.x_count, grid.xs, v.origin_x, v.scale_x, p.px) &&
+      held_pixels(grid.y_count, grid.ys, v.origin_y, v.scale_y, p.py)) {
+    if (!char_mask_key(p.shape, p.x_count, p.y_count, p.px, p.py, &p.key)) p.key = 0;
     draw_char_pixels(pen, p);
     return;
   }
