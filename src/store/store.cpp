@@ -29,6 +29,7 @@ struct RecordPool {
   T* free_head = nullptr;  // linked through next
   std::vector<std::unique_ptr<T[]>> blocks;
   size_t used_in_last_block = RECORDS_PER_BLOCK;
+  long held = 0;  // handed out and not freed
 };
 
 RecordPool<LineEntity> line_pool;
@@ -84,6 +85,7 @@ T* allocate_record() {
     }
     record = &pool.blocks.back()[pool.used_in_last_block++];
   }
+  ++pool.held;
   *record = T{};
   return record;
 }
@@ -91,6 +93,7 @@ T* allocate_record() {
 template <class T>
 void release_record(T* record) {
   RecordPool<T>& pool = pool_of(record);
+  --pool.held;
   record->next = pool.free_head;
   pool.free_head = record;
   mark_free(record);
@@ -279,3 +282,5 @@ void copy_field(char* field, int capacity, const char* text) {
 }
 
 void store_fail_allocations(int count) { failing_allocations = count; }
+
+long store_records_held() { return line_pool.held + arc_pool.held + text_pool.held; }

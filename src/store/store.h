@@ -131,3 +131,7 @@ void copy_field(char* field, int capacity, const char* text);
 
 // Tests: makes the next `count` allocations fail.
 void store_fail_allocations(int count);
+// Tests: records of every kind handed out and not freed since the start, so
+// that a record lost from every list shows (the blocks hide it from a leak
+// checker).
+long store_records_held();

@@ -78,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     regenerate(screen_layout.drawing_window);
     free_all_records();
     clear_drawing();
+    if (store_records_held() != 0) abort();  // a record no list holds
     return 0;
   }
   // A plain write: the replacing write's sync per input would be most of the time.
@@ -85,5 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out || std::fwrite(text, 1, size, out) != size || std::fclose(out) != 0) abort();
   preview_symbol("FUZZ.DIA");
+  if (store_records_held() != 0) abort();  // the preview keeps nothing
   return 0;
 }

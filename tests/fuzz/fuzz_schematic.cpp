@@ -109,5 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (drawing_values().fields != read.fields) abort();
   if (format_schematic() != saved) abort();
   free_all_records();
+  if (store_records_held() != 0) abort();  // a record no list holds
   return 0;
 }

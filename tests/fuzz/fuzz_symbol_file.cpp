@@ -64,5 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expect_same_symbol(symbol, reread);
   free_symbol_contents(&reread);
   free_slot_entities(&pad);
+  if (store_records_held() != 0) abort();  // a record no list holds
   return 0;
 }
