@@ -29,6 +29,5 @@ void gr_put_row(const GrTarget& t, int64_t y, int64_t x1, int64_t x2);  // x1 <=
 void gr_put_mask(const GrTarget& t, int64_t x, int64_t y, uint64_t mask);
 // The same from the corner (x, y) relative to the view origin, with the
 // pen's colour and write mode, counted as a change; nothing (and no change)
-// without a mode.
-// It spares a small shape the setting up of a whole target.
+// without a mode. It spares a small shape the setting up of a whole target.
 void gr_put_pen_mask(int64_t x, int64_t y, uint64_t mask);

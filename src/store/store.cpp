@@ -32,31 +32,21 @@ struct RecordPool {
   long held = 0;  // handed out and not freed
 };
 
-RecordPool<LineEntity> line_pool;
-RecordPool<ArcEntity> arc_pool;
-RecordPool<TextEntity> text_pool;
-
-RecordPool<LineEntity>& pool_of(LineEntity*) { return line_pool; }
-RecordPool<ArcEntity>& pool_of(ArcEntity*) { return arc_pool; }
-RecordPool<TextEntity>& pool_of(TextEntity*) { return text_pool; }
+template <class T>
+RecordPool<T> record_pool;  // one per kind
 
 // A freed record is out of bounds to the address sanitizer until it is
 // handed out again, as heap memory would be.
 template <class T>
-void mark_free(T* record) {
+void set_poisoned(T* record, bool poisoned) {
 #if defined(__SANITIZE_ADDRESS__)
-  __asan_poison_memory_region(record, sizeof(T));
+  if (poisoned)
+    __asan_poison_memory_region(record, sizeof(T));
+  else
+    __asan_unpoison_memory_region(record, sizeof(T));
 #else
   (void)record;
-#endif
-}
-
-template <class T>
-void mark_in_use(T* record) {
-#if defined(__SANITIZE_ADDRESS__)
-  __asan_unpoison_memory_region(record, sizeof(T));
-#else
-  (void)record;
+  (void)poisoned;
 #endif
 }
 
@@ -66,10 +56,10 @@ T* allocate_record() {
     --failing_allocations;
     return nullptr;
   }
-  RecordPool<T>& pool = pool_of(static_cast<T*>(nullptr));
+  RecordPool<T>& pool = record_pool<T>;
   T* record = pool.free_head;
   if (record) {
-    mark_in_use(record);
+    set_poisoned(record, false);
     pool.free_head = record->next;
   } else {
     if (pool.used_in_last_block == RECORDS_PER_BLOCK) {
@@ -92,11 +82,11 @@ T* allocate_record() {
 
 template <class T>
 void release_record(T* record) {
-  RecordPool<T>& pool = pool_of(record);
+  RecordPool<T>& pool = record_pool<T>;
   --pool.held;
   record->next = pool.free_head;
   pool.free_head = record;
-  mark_free(record);
+  set_poisoned(record, true);
 }
 
 // Appends at the tail; the list keeps its last record so the cost does not
@@ -283,4 +273,6 @@ void copy_field(char* field, int capacity, const char* text) {
 
 void store_fail_allocations(int count) { failing_allocations = count; }
 
-long store_records_held() { return line_pool.held + arc_pool.held + text_pool.held; }
+long store_records_held() {
+  return record_pool<LineEntity>.held + record_pool<ArcEntity>.held + record_pool<TextEntity>.held;
+}

@@ -194,19 +194,24 @@ struct CharMask {
 };
 CharMask char_masks[1 << CHAR_MASK_BITS];
 
-// Shape, then a bit per coordinate after the first: set where it steps.
+// Shape, then a bit per coordinate after the first: set where it steps, the
+// bit of column i at X_STEP_SHIFT + i and of row i at Y_STEP_SHIFT + i.
+constexpr int X_STEP_SHIFT = 6, Y_STEP_SHIFT = 31;
+static_assert(2 * GLYPH_COUNT <= 1 << (X_STEP_SHIFT + 1) && X_STEP_SHIFT + CHAR_COORDS_MAX <= Y_STEP_SHIFT + 1 &&
+                  Y_STEP_SHIFT + CHAR_COORDS_MAX <= 63,
+              "the key's fields overlap");
+
 bool char_mask_key(int shape, int x_count, int y_count, const int* px, const int* py, uint64_t* key) {
-  static_assert(2 * GLYPH_COUNT <= 128 && CHAR_COORDS_MAX - 1 <= 25, "the key's fields overlap");
   uint64_t k = static_cast<uint64_t>(shape);
   for (int i = 1; i < x_count; ++i) {
     const int64_t step = int64_t(px[i]) - px[i - 1];
     if (step < 0 || step > 1) return false;
-    k |= static_cast<uint64_t>(step) << (6 + i);
+    k |= static_cast<uint64_t>(step) << (X_STEP_SHIFT + i);
   }
   for (int i = 1; i < y_count; ++i) {
     const int64_t step = int64_t(py[i]) - py[i - 1];
     if (step < 0 || step > 1) return false;
-    k |= static_cast<uint64_t>(step) << (31 + i);
+    k |= static_cast<uint64_t>(step) << (Y_STEP_SHIFT + i);
   }
   *key = k | CHAR_MASK_KEPT;
   return true;
@@ -328,8 +333,8 @@ void draw_char_with(CharPen& pen, unsigned char c, float size, float x, float y)
     if (g.stroke_count == 0) return;
     set_shape(&p, stroke_font.glyph_of[c], g.x_count, g.y_count, g.stroke_count, g.ends);
     uint64_t key = static_cast<uint64_t>(p.shape), stray = 0;
-    if (place_cells(g.x_count, g.x_cells, x, size, v.origin_x, v.scale_x, 6, p.px, &key, &stray) &&
-        place_cells(g.y_count, g.y_cells, y, size, v.origin_y, v.scale_y, 31, p.py, &key, &stray)) {
+    if (place_cells(g.x_count, g.x_cells, x, size, v.origin_x, v.scale_x, X_STEP_SHIFT, p.px, &key, &stray) &&
+        place_cells(g.y_count, g.y_cells, y, size, v.origin_y, v.scale_y, Y_STEP_SHIFT, p.py, &key, &stray)) {
       p.key = stray ? 0 : key | CHAR_MASK_KEPT;
       draw_char_pixels(pen, p);
       return;
