@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int ESCAPE = 27;
 constexpr int PROMPT_COLOUR = 2;
 constexpr int ENTITY_COLOUR = 3;
 constexpr int KEY_LINE_ROW = 12;

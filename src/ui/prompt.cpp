@@ -12,7 +12,6 @@ namespace {
 
 constexpr int PROMPT_COLOUR = 2;
 
-uint16_t last_code = 0;
 int pending_scan_code = -1;  // the second half of an extended key
 
 uint16_t next_key_code() {
@@ -37,19 +36,16 @@ int read_key() {
     pending_scan_code = -1;
     return scan;
   }
-  last_code = next_key_code();
-  int ascii = last_code & 0xFF;
-  if (ascii == 0) pending_scan_code = last_code >> 8;
+  uint16_t code = next_key_code();
+  int ascii = code & 0xFF;
+  if (ascii == 0) pending_scan_code = code >> 8;
   return ascii;
 }
 
 int read_char() {
   pending_scan_code = -1;
-  last_code = next_key_code();
-  return last_code & 0xFF;
+  return next_key_code() & 0xFF;
 }
-
-uint16_t last_key_code() { return last_code; }
 
 void read_text_field(int16_t* status, char* destination, int16_t max_length) {
   *status = FIELD_ENTER;

@@ -17,9 +17,6 @@ int read_key();
 // with it so it can never be mistaken for a letter. Prefer this to read_key
 // everywhere except text fields.
 int read_char();
-// The last BIOS key code read_key or read_char took from the input (for
-// callers that need to tell extended keys apart).
-uint16_t last_key_code();
 
 void read_text_field(int16_t* status, char* destination, int16_t max_length);
 int16_t ask_yes_no();
