@@ -546,21 +546,21 @@ void pad_load(WindowHandle window) {
 void run_pad_command(CommandCode code, WindowHandle window) {
   int16_t count = 0;
   switch (code) {
-    case 2: pad_line(window); break;
-    case 3: pad_text(window); break;
-    case 4: pad_circle_or_arc(window, true); break;
-    case 5: delete_lines(window, &count); break;
-    case 6: delete_texts(window, 0, &count); break;
-    case 7: delete_arcs(window, &count); break;
-    case 8: regenerate(window); break;
-    case 9: pad_snap(window); break;
-    case 11: pad_save(window); break;
-    case 12: pad_load(window); break;
-    case 14: pad_scale(window); break;
-    case 18: pad_shift(window); break;
-    case 19: pad_circle_or_arc(window, false); break;
-    case 21: extend_trim(window); break;
-    case 24: pad_new(window); break;
+    case COMMAND_DRAW_LINE: pad_line(window); break;
+    case COMMAND_DRAW_TEXT: pad_text(window); break;
+    case COMMAND_DRAW_ARC: pad_circle_or_arc(window, true); break;
+    case COMMAND_DELETE_LINE: delete_lines(window, &count); break;
+    case COMMAND_DELETE_TEXT: delete_texts(window, 0, &count); break;
+    case COMMAND_DELETE_ARC: delete_arcs(window, &count); break;
+    case COMMAND_REGENERATE: regenerate(window); break;
+    case COMMAND_SNAP_TO: pad_snap(window); break;
+    case COMMAND_SAVE_DIAGRAM: pad_save(window); break;
+    case COMMAND_LOAD_DIAGRAM: pad_load(window); break;
+    case COMMAND_SCALE: pad_scale(window); break;
+    case COMMAND_SHIFT_SPACE: pad_shift(window); break;
+    case COMMAND_DRAW_CIRCLE: pad_circle_or_arc(window, false); break;
+    case COMMAND_EXTEND_TRIM: extend_trim(window); break;
+    case COMMAND_NEW_DIAGRAM: pad_new(window); break;
     default: break;
   }
 }
@@ -574,7 +574,7 @@ void run_drawing_pad() {
   try {
     for (;;) {
       CommandCode code = wait_for_menu_command();
-      if (code == 1) {
+      if (code == COMMAND_EXIT) {
         if (confirm_exit()) break;
         continue;
       }

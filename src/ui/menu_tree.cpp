@@ -7,68 +7,69 @@
 
 namespace {
 
+// An entry's action: the kit's actions return a plain 16-bit number.
 template <CommandCode code>
-CommandCode returns() {
+int16_t returns() {
   return code;
 }
 
 constexpr uint16_t SUB = MENU_HAS_SUBMENU;
 
 MenuEntry print_list[] = {
-    {"Total", returns<26>, nullptr, 0, 0},
-    {"Window", returns<27>, nullptr, 0, 0},
+    {"Total", returns<COMMAND_PRINT_TOTAL>, nullptr, 0, 0},
+    {"Window", returns<COMMAND_PRINT_WINDOW>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 MenuEntry file_list[] = {
-    {"New Diagram", returns<24>, nullptr, 0, 0},
-    {"Load Diagram", returns<12>, nullptr, 0, 0},
-    {"Save Diagram", returns<11>, nullptr, 0, 0},
-    {"Export DXF", returns<25>, nullptr, 0, 0},
-    {"Export Bravik", returns<28>, nullptr, 0, 0},
+    {"New Diagram", returns<COMMAND_NEW_DIAGRAM>, nullptr, 0, 0},
+    {"Load Diagram", returns<COMMAND_LOAD_DIAGRAM>, nullptr, 0, 0},
+    {"Save Diagram", returns<COMMAND_SAVE_DIAGRAM>, nullptr, 0, 0},
+    {"Export DXF", returns<COMMAND_EXPORT_DXF>, nullptr, 0, 0},
+    {"Export Bravik", returns<COMMAND_EXPORT_NETLIST>, nullptr, 0, 0},
     {"Print Drawing", nullptr, print_list, 0, SUB},
-    {"Drawing Info", returns<17>, nullptr, 0, 0},
-    {"Exit", returns<1>, nullptr, 0, 0},
+    {"Drawing Info", returns<COMMAND_DRAWING_INFO>, nullptr, 0, 0},
+    {"Exit", returns<COMMAND_EXIT>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 MenuEntry components_list[] = {
-    {"Draw Component", returns<13>, nullptr, 0, 0},
-    {"Place Component", returns<15>, nullptr, 0, 0},
+    {"Draw Component", returns<COMMAND_DRAW_COMPONENT>, nullptr, 0, 0},
+    {"Place Component", returns<COMMAND_PLACE_COMPONENT>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 MenuEntry connections_list[] = {
-    {"Make Connection", returns<22>, nullptr, 0, 0},
+    {"Make Connection", returns<COMMAND_MAKE_CONNECTION>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 MenuEntry draw_list[] = {
-    {"Line", returns<2>, nullptr, 0, 0},
-    {"Arc", returns<4>, nullptr, 0, 0},
-    {"Circle", returns<19>, nullptr, 0, 0},
-    {"Text", returns<3>, nullptr, 0, 0},
+    {"Line", returns<COMMAND_DRAW_LINE>, nullptr, 0, 0},
+    {"Arc", returns<COMMAND_DRAW_ARC>, nullptr, 0, 0},
+    {"Circle", returns<COMMAND_DRAW_CIRCLE>, nullptr, 0, 0},
+    {"Text", returns<COMMAND_DRAW_TEXT>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 MenuEntry delete_list[] = {
-    {"Line", returns<5>, nullptr, 0, 0},
-    {"Circle/Arc", returns<7>, nullptr, 0, 0},
-    {"Text", returns<6>, nullptr, 0, 0},
+    {"Line", returns<COMMAND_DELETE_LINE>, nullptr, 0, 0},
+    {"Circle/Arc", returns<COMMAND_DELETE_ARC>, nullptr, 0, 0},
+    {"Text", returns<COMMAND_DELETE_TEXT>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 MenuEntry move_list[] = {
-    {"Line", returns<29>, nullptr, 0, 0},
-    {"Circle/Arc", returns<30>, nullptr, 0, 0},
-    {"Text", returns<31>, nullptr, 0, 0},
+    {"Line", returns<COMMAND_MOVE_LINE>, nullptr, 0, 0},
+    {"Circle/Arc", returns<COMMAND_MOVE_ARC>, nullptr, 0, 0},
+    {"Text", returns<COMMAND_MOVE_TEXT>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
 MenuEntry zoom_list[] = {
-    {"In", returns<10>, nullptr, 0, 0},
-    {"Out", returns<16>, nullptr, 0, 0},
-    {"Total", returns<23>, nullptr, 0, 0},
+    {"In", returns<COMMAND_ZOOM_IN>, nullptr, 0, 0},
+    {"Out", returns<COMMAND_ZOOM_OUT>, nullptr, 0, 0},
+    {"Total", returns<COMMAND_ZOOM_TOTAL>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
@@ -76,12 +77,12 @@ MenuEntry entities_list[] = {
     {"Draw", nullptr, draw_list, 0, SUB},
     {"Delete", nullptr, delete_list, 0, SUB},
     {"Move", nullptr, move_list, 0, SUB},
-    {"Regenerate", returns<8>, nullptr, 0, 0},
-    {"Snap To", returns<9>, nullptr, 0, 0},
-    {"Scale", returns<14>, nullptr, 0, 0},
+    {"Regenerate", returns<COMMAND_REGENERATE>, nullptr, 0, 0},
+    {"Snap To", returns<COMMAND_SNAP_TO>, nullptr, 0, 0},
+    {"Scale", returns<COMMAND_SCALE>, nullptr, 0, 0},
     {"Zoom", nullptr, zoom_list, 0, SUB},
-    {"Shift Space", returns<18>, nullptr, 0, 0},
-    {"Extend/Trim", returns<21>, nullptr, 0, 0},
+    {"Shift Space", returns<COMMAND_SHIFT_SPACE>, nullptr, 0, 0},
+    {"Extend/Trim", returns<COMMAND_EXTEND_TRIM>, nullptr, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0},
 };
 
@@ -94,7 +95,7 @@ void clear_disabled(MenuEntry* list) {
 
 }  // namespace
 
-MenuHeader menu_header = {KEY_ALT_X, returns<1>, 0, 7, 4, 0, 2, 1, 7, 1, 0};
+MenuHeader menu_header = {KEY_ALT_X, returns<COMMAND_EXIT>, 0, 7, 4, 0, 2, 1, 7, 1, 0};
 
 MenuEntry menu_tree[] = {
     {"File", nullptr, file_list, 0, SUB},
@@ -105,8 +106,8 @@ MenuEntry menu_tree[] = {
 };
 
 const MenuKey menu_keys[] = {
-    {bios_key_for_ctrl_letter('z'), returns<UNDO_COMMAND>},
-    {bios_key_for_ctrl_letter('y'), returns<REDO_COMMAND>},
+    {bios_key_for_ctrl_letter('z'), returns<COMMAND_UNDO>},
+    {bios_key_for_ctrl_letter('y'), returns<COMMAND_REDO>},
     {0, nullptr},
 };
 
@@ -147,8 +148,8 @@ CommandCode wait_for_menu_command() {
   for (;;) {
     MenuAction action = mplus_menu_poll();
     if (!action) continue;
-    CommandCode code = action();
-    if (code != 0) return code;
+    int16_t code = action();
+    if (code != 0) return static_cast<CommandCode>(code);
   }
 }
 

@@ -2,15 +2,12 @@
 #pragma once
 #include <cstdint>
 #include "platform/mplus.h"
-
-using CommandCode = int16_t;
+#include "ui/command_codes.h"
 
 extern MenuHeader menu_header;
 extern MenuEntry menu_tree[];  // the top list
 
-// Ctrl+Z and Ctrl+Y at the waiting bar; no entry shows them.
-constexpr CommandCode UNDO_COMMAND = 32;
-constexpr CommandCode REDO_COMMAND = 33;
+// Keys the waiting bar answers without an entry: Ctrl+Z, Ctrl+Y.
 extern const MenuKey menu_keys[];
 
 // The entry at a path of labels from the top ("Entities", "Scale"), or nullptr.
