@@ -98,10 +98,10 @@ int parse_options(int argc, char** argv, Options* options) {
 void world_to_screen(int which, float wx, float wy, int* px, int* py) {
   if (which == 0) {
     *px = truncate_pixel((wx - view_window.origin_x) * view_window.scale_x);
-    *py = truncate_pixel((wy - view_window.origin_y) * view_window.scale_y) + 18;
+    *py = truncate_pixel((wy - view_window.origin_y) * view_window.scale_y) + DRAWING_WINDOW_INSET;
   } else {
-    *px = truncate_pixel((wx + 1.5f) * view_window.scale_x);
-    *py = truncate_pixel((wy + 0.5f) * view_window.scale_y);
+    *px = truncate_pixel((wx + PAD_OFFSET_X) * view_window.scale_x);
+    *py = truncate_pixel((wy + PAD_OFFSET_Y) * view_window.scale_y);
   }
 }
 
@@ -116,13 +116,6 @@ void show_title_screen() {
   gr_set_text_position(25, 28);
   gr_write_text("Hit [SPACE] to continue");
   wait_for_space();
-}
-
-void message_box(int kind, const char* text) {
-  mplus_box_open(kind, 0);
-  mplus_box_text(text);
-  mplus_box_wait();
-  mplus_box_close();
 }
 
 // Enters the directory, or creates it when that fails; a failure to create
@@ -160,8 +153,9 @@ bool choose_graphics_mode() {
 void open_screen() {
   mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
   mplus_menu_bar_keys(menu_keys);
-  screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2, 3,
-                                                          screen_layout.background_colour);
+  screen_layout.drawing_window =
+      mplus_base_window_create(0, DRAWING_WINDOW_INSET, screen_layout.max_x, screen_layout.max_y - DRAWING_WINDOW_INSET,
+                               2, 3, screen_layout.background_colour);
 }
 
 void reset_mouse() {
@@ -169,7 +163,8 @@ void reset_mouse() {
     mplus_mouse_events(true);
     mplus_mouse_show();
   } else {
-    message_box(2, "No mouse was found!!.\n Exit the program and install\nyour mouse driver.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY,
+                   "No mouse was found!!.\n Exit the program and install\nyour mouse driver.");
   }
 }
 
@@ -187,7 +182,7 @@ void load_command_line_file(const char* name) {
     // somewhere else, so the file is not taken and the user is told.
     std::string text = std::string("The file name\n") + name +
                        "\nis longer than 15 characters.\nStart the program in the file's\nfolder, with a shorter name.";
-    message_box(0, text.c_str());
+    mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_OKAY, text.c_str());
     return;
   }
   set_current_file_name(name);
@@ -210,12 +205,12 @@ int run_editor(const char* schematic) {
     show_title_screen();
     set_current_file_name(INITIAL_FILE_NAME);
     reset_menu_flags();
-    gr_set_text_colour(2);
+    gr_set_text_colour(PROMPT_COLOUR);
     set_up_working_dirs();
     drawing_store.component_count = 0;
     drawing_store.connection_count = 0;
     if (!choose_graphics_mode()) {
-      message_box(2, "Your graphics card is not supported.");
+      mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "Your graphics card is not supported.");
       fputs("velmora: no supported graphics mode\n", stderr);
       return 1;
     }

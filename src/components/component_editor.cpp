@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int PROMPT_COLOUR = 2;
-constexpr int ENTITY_COLOUR = 3;
 constexpr int KEY_LINE_ROW = 12;
 constexpr int VALUE_COL = 31;
 constexpr int FILE_FIELD_COL = 30;
@@ -81,21 +79,7 @@ void read_field_at(int row, int col, char* text, int16_t max_length, int16_t* st
   read_text_field(status, text, max_length);
 }
 
-void box_error(const char* text) {
-  mplus_box_open(2, 0);
-  mplus_box_text(text);
-  mplus_box_wait();
-  mplus_box_close();
-}
-
-bool box_yes_no(const char* first, const char* second = nullptr) {
-  mplus_box_open(0, 2);
-  mplus_box_text(first);
-  if (second) mplus_box_text(second);
-  int button = mplus_box_wait();
-  mplus_box_close();
-  return button == 0;
-}
+bool box_yes_no(const char* question) { return mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_YES_NO, question) == 0; }
 
 // A pad size code from a file written elsewhere may lie outside the table.
 std::string pad_size_text(uint8_t code) {
@@ -208,10 +192,11 @@ bool designation_acceptable(ComponentEditor* editor, const char* text, int16_t e
   *first = 0;
   bool acceptable = true;
   if (designation_reserved(text)) {
-    box_error("That component designation\nis reserved.  Please choose another.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY,
+                   "That component designation\nis reserved.  Please choose another.");
     acceptable = false;
   } else if ((*first = find_designation(text, except_slot)) != 0) {
-    acceptable = box_yes_no("That component designation exists.\n", "Do you wish to allow this?");
+    acceptable = box_yes_no("That component designation exists.\nDo you wish to allow this?");
   }
   mplus_window_select(editor->popup);
   return acceptable;
@@ -303,8 +288,9 @@ bool place_new_component(ComponentEditor* editor, const ComponentEntry& entry) {
   if (parsed) {
     pick_place_point(symbol.x2 - symbol.x1, symbol.y2 - symbol.y1, &px, &py, &cancel);
   } else {
-    box_error(opened ? "The symbol file cannot be read.\nThe component is not placed."
-                     : "Unable to open the symbol file.\nThe component is not placed.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY,
+                   opened ? "The symbol file cannot be read.\nThe component is not placed."
+                          : "Unable to open the symbol file.\nThe component is not placed.");
   }
   if (cancel) {
     free_symbol_contents(&symbol);

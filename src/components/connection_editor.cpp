@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int PROMPT_COLOUR = 2;
-constexpr int ENTITY_COLOUR = 3;
 constexpr int KEY_LINE_ROW = 10;
 constexpr int VALUE_COL = 30;
 constexpr int PROMPT_BLANKS = 45;
@@ -185,15 +183,10 @@ void enter_connections(ConnectionEditor* editor) {
         const ComponentSlot& from = drawing_store.slots[source];
         const ComponentSlot& to = drawing_store.slots[destination];
         mplus_mouse_show();
-        char from_text[40], to_text[40];
-        snprintf(from_text, sizeof from_text, "From: %s Pin# %d\n", from.designation, source_pin);
-        snprintf(to_text, sizeof to_text, "To:   %s Pin# %d\n", to.designation, destination_pin);
-        mplus_box_open(0, 2);
-        mplus_box_text("Is this Okay?\n\n");
-        mplus_box_text(from_text);
-        mplus_box_text(to_text);
-        int button = mplus_box_wait();
-        mplus_box_close();
+        char question[80];
+        snprintf(question, sizeof question, "Is this Okay?\n\nFrom: %s Pin# %d\nTo:   %s Pin# %d\n", from.designation,
+                 source_pin, to.designation, destination_pin);
+        int button = mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_YES_NO, question);
         step = Step::source;
         if (button != 0) break;
 
@@ -208,10 +201,7 @@ void enter_connections(ConnectionEditor* editor) {
         mplus_mouse_hide();
         draw_wires(index);
         mplus_mouse_show();
-        mplus_box_open(0, 2);
-        mplus_box_text("Enter another connection?");
-        bool another = mplus_box_wait() == 0;
-        mplus_box_close();
+        bool another = mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_YES_NO, "Enter another connection?") == 0;
         if (!another || drawing_store.connection_count >= MAX_CONNECTIONS) {
           open_editor_popup(editor);
           return;

@@ -179,13 +179,6 @@ void list_files(const char* directory, const char* pattern) {
   mplus_popup_close(popup);
 }
 
-void report_damaged(const char* what) {
-  mplus_box_open(2, 0);
-  mplus_box_text(what);
-  mplus_box_wait();
-  mplus_box_close();
-}
-
 // The 2 x 2 pixels of one layout cell whose top-left pixel is (x, y).
 void draw_cell(long code, int x, int y) {
   switch (code & 31) {
@@ -290,10 +283,12 @@ int16_t show_pin_layout(const char* file_name, const char* designation, const ch
   if (!whole) {
     // A file that cannot be read at all was reported by the device error
     // handler already.
-    if (read) report_damaged("The definition file is incomplete\nor holds something other than numbers.");
+    if (read)
+      mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY,
+                     "The definition file is incomplete\nor holds something other than numbers.");
   } else {
     char text[96];
-    gr_set_text_colour(2);
+    gr_set_text_colour(PROMPT_COLOUR);
     std::snprintf(text, sizeof text, "Name: %s", name);
     write_at(screen_layout.text_rows, 1, text);
     std::snprintf(text, sizeof text, "Designation: %s", designation);
@@ -303,10 +298,7 @@ int16_t show_pin_layout(const char* file_name, const char* designation, const ch
     std::snprintf(text, sizeof text, "Size=%1.2fx%1.2f", row_span * 0.05f, column_span * 0.05f);
     write_at(screen_layout.text_rows, 55, text);
 
-    mplus_box_open(0, 2);
-    mplus_box_text("Is this correct?");
-    result = mplus_box_wait() == 0 ? 1 : 0;
-    mplus_box_close();
+    result = mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_YES_NO, "Is this correct?") == 0 ? 1 : 0;
   }
 
   mplus_window_select(popup);
@@ -326,7 +318,7 @@ void collect_file_names(const char* pattern, char* buffer, size_t capacity) {
 
 int16_t choose_pad_size() {
   WindowHandle popup = mplus_popup_open_text(2, 46, 13, 79, 2, 5, 0);
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 7, "Select Pad Size");
   write_at(2, 10, "(diameter)");
   for (int i = 0; i < 7; ++i) write_at(3 + i, 1, PAD_SIZE_LINES[i]);
@@ -358,8 +350,8 @@ int16_t preview_symbol(const char* file_name) {
   view_window.scale_y = static_cast<float>(screen_layout.max_y / 6);
   const float sx = view_window.scale_x, sy = view_window.scale_y;
   WindowHandle popup =
-      mplus_popup_open(static_cast<int>(1.5f * sx), static_cast<int>(0.5f * sy), static_cast<int>(4.0f * sx),
-                       static_cast<int>(3.0f * sy), 2, 4, screen_layout.background_colour);
+      mplus_popup_open(static_cast<int>(PAD_OFFSET_X * sx), static_cast<int>(PAD_OFFSET_Y * sy),
+                       static_cast<int>(4.0f * sx), static_cast<int>(3.0f * sy), 2, 4, screen_layout.background_colour);
   mplus_window_select(popup);
   mplus_window_set_origin(popup, 0, 0);
 
@@ -369,13 +361,13 @@ int16_t preview_symbol(const char* file_name) {
   bool whole = read && parse_symbol_file(contents.data(), contents.size(), &symbol);
   // Every record is drawn, however many there are of a kind.
   for (const LineEntity* l = symbol.lines.head; l; l = l->next)
-    draw_line_world(l->x1, l->y1, l->x2, l->y2, l->flags, 3);
+    draw_line_world(l->x1, l->y1, l->x2, l->y2, l->flags, ENTITY_COLOUR);
   for (const ArcEntity* a = symbol.arcs.head; a; a = a->next)
-    draw_arc_world(a->cx, a->cy, a->radius, a->start_x, a->start_y, a->end_x, a->end_y, a->tag, 3);
+    draw_arc_world(a->cx, a->cy, a->radius, a->start_x, a->start_y, a->end_x, a->end_y, a->tag, ENTITY_COLOUR);
   for (const TextEntity* t = symbol.texts.head; t; t = t->next)
-    draw_text_world(t->x, t->y, t->text, t->size, t->orientation, 3);
+    draw_text_world(t->x, t->y, t->text, t->size, t->orientation, ENTITY_COLOUR);
   free_symbol_contents(&symbol);
-  draw_text_world(0.2f, 2.25f, "CORRECT Y-N", 0.17f, 1, 4);
+  draw_text_world(0.2f, 2.25f, "CORRECT Y-N", 0.17f, 1, HIGHLIGHT_COLOUR);
 
   int16_t answer = 0;
   mplus_mouse_show();
@@ -384,7 +376,8 @@ int16_t preview_symbol(const char* file_name) {
   } else if (read) {
     // What could be read is shown, but a symbol that would not place whole
     // is not accepted.
-    report_damaged("The symbol file is incomplete\nor holds lines that do not match.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY,
+                   "The symbol file is incomplete\nor holds lines that do not match.");
   }
   mplus_popup_close(popup);
   view_window = saved_view;

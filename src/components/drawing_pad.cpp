@@ -84,10 +84,11 @@ void enter_pad(SetAside* saved, WindowHandle* window) {
   view_window.scale_y = screen_layout.max_y / 6.0f;
 
   const float sx = view_window.scale_x, sy = view_window.scale_y;
-  *window = mplus_popup_open(static_cast<int>(1.5f * sx), static_cast<int>(0.5f * sy), static_cast<int>(6.5f * sx),
-                             static_cast<int>(5.5f * sy), 2, 4, screen_layout.background_colour);
+  *window = mplus_popup_open(static_cast<int>(PAD_OFFSET_X * sx), static_cast<int>(PAD_OFFSET_Y * sy),
+                             static_cast<int>((PAD_OFFSET_X + PAD_SIDE) * sx),
+                             static_cast<int>((PAD_OFFSET_Y + PAD_SIDE) * sy), 2, 4, screen_layout.background_colour);
   mplus_window_clear(*window);
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
 }
 
 void leave_pad(const SetAside& saved, WindowHandle window) {
@@ -152,11 +153,7 @@ std::string padded(const char* text, size_t width) {
 }
 
 bool confirm_exit() {
-  mplus_box_open(1, 1);
-  mplus_box_text("Okay to exit drawing pad?");
-  int button = mplus_box_wait();
-  mplus_box_close();
-  return button == 0;
+  return mplus_box_show(MPLUS_BOX_WARNING, MPLUS_BUTTONS_OKAY_CANCEL, "Okay to exit drawing pad?") == 0;
 }
 
 void pad_line(WindowHandle window) {
@@ -168,7 +165,7 @@ void pad_line(WindowHandle window) {
     if (!ask_rubber(window, "Select second point.", x1, y1, &x2, &y2, &right)) continue;
     if (right) flags |= DOT_AT_END;
     begin_pad_drawing(window);
-    draw_line_world(x1, y1, x2, y2, flags, 3);
+    draw_line_world(x1, y1, x2, y2, flags, ENTITY_COLOUR);
     add_line_entity(0, x1, y1, x2, y2, flags);
     end_pad_drawing();
     return;
@@ -232,7 +229,7 @@ void pad_circle_or_arc(WindowHandle window, bool arc) {
     }
   }
   begin_pad_drawing(window);
-  draw_arc_world(cx, cy, radius, start_x, start_y, end_x, end_y, 0, 3);
+  draw_arc_world(cx, cy, radius, start_x, start_y, end_x, end_y, 0, ENTITY_COLOUR);
   add_arc_entity(0, cx, cy, start_x, start_y, end_x, end_y, radius, 0);
   end_pad_drawing();
 }
@@ -293,7 +290,7 @@ void pad_text(WindowHandle window) {
     if (scale_escaped) continue;
 
     begin_pad_drawing(window);
-    draw_text_world(x, y, text, size, orientation, 3);
+    draw_text_world(x, y, text, size, orientation, ENTITY_COLOUR);
     add_text_entity(0, x, y, text, size, orientation);
     end_pad_drawing();
     return;
@@ -302,10 +299,7 @@ void pad_text(WindowHandle window) {
 
 void pad_snap(WindowHandle window) {
   if (snap_value != 0.0f) {
-    mplus_box_open(0, 0);
-    mplus_box_text("Snap function will be turned off.");
-    mplus_box_wait();
-    mplus_box_close();
+    mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_OKAY, "Snap function will be turned off.");
     begin_pad_drawing(window);
     gr_set_colour(screen_layout.background_colour);
     draw_grid(window);
@@ -315,7 +309,7 @@ void pad_snap(WindowHandle window) {
   }
   WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, 2, 1, 0);
   mplus_mouse_hide();
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 1, "Enter graphic snap value: ");
   float value = 0;
   bool given = read_number(1, 27, &value, [](float v) { return v > 0.0f && v <= 1.0f; });
@@ -324,7 +318,7 @@ void pad_snap(WindowHandle window) {
   if (given) {
     snap_value = value;
     begin_pad_drawing(window);
-    gr_set_colour(2);
+    gr_set_colour(GRID_COLOUR);
     draw_grid(window);
   }
   end_pad_drawing();
@@ -354,7 +348,7 @@ void transform_pad(Point point, Length length) {
 void pad_scale(WindowHandle window) {
   mplus_mouse_hide();
   WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, 2, 1, 0);
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 1, "Enter scale factor: ");
   float factor = 0;
   bool given = read_number(1, 23, &factor, [](float v) { return v > 0.0f && v <= 5.0f; });
@@ -420,13 +414,6 @@ bool read_file_name(int col, char* name) {
   }
 }
 
-void report_error(const char* text) {
-  mplus_box_open(2, 0);
-  mplus_box_text(text);
-  mplus_box_wait();
-  mplus_box_close();
-}
-
 void close_form(WindowHandle popup, WindowHandle window) {
   mplus_popup_close(popup);
   back_to_pad(window);
@@ -437,7 +424,7 @@ void close_form(WindowHandle popup, WindowHandle window) {
 WindowHandle open_file_form(const char* question) {
   mplus_mouse_hide();
   WindowHandle popup = mplus_popup_open_text(5, 5, 9, 53, 2, 1, 0);
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 1, question);
   return popup;
 }
@@ -464,7 +451,7 @@ void pad_save(WindowHandle window) {
   float x1, y1, x2, y2;
   for (;;) {
     int16_t right, cancel;
-    gr_set_text_colour(2);
+    gr_set_text_colour(PROMPT_COLOUR);
     if (!ask_point(window, "Pick upper left corner of save area.", &x1, &y1, &right)) return;
     const char* second = "Pick lower right corner of save area.";
     prompt(second);
@@ -498,7 +485,8 @@ void pad_save(WindowHandle window) {
   std::string contents = format_symbol_file(x1, y1, x2 - x1, y2 - y1);
   bool written = os_write_file_replacing(os_resolve_name(path.c_str()).c_str(), contents);
   close_form(popup, window);
-  if (!written) report_error("Unable to create the output file.\nNothing was saved.");
+  if (!written)
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "Unable to create the output file.\nNothing was saved.");
 }
 
 // Appends what a symbol file held to the pad, coordinates as stored.
@@ -540,7 +528,9 @@ void pad_load(WindowHandle window) {
   close_form(popup, window);
   snap_value = 0.0f;
   regenerate(window);
-  if (read && !whole) report_error("The file ends early or holds lines\nthat do not match; kept what was read.");
+  if (read && !whole)
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY,
+                   "The file ends early or holds lines\nthat do not match; kept what was read.");
 }
 
 void run_pad_command(CommandCode code, WindowHandle window) {

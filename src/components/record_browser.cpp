@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "platform/gr.h"
+#include "platform/keycodes.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
-
-namespace {
-constexpr int ESCAPE = 27;
-}  // namespace
 
 int16_t component_at_point(float x, float y) {
   for (int16_t i = 1; i <= drawing_store.component_count; ++i) {
@@ -39,7 +36,7 @@ void upper_case(char* text) {
 int read_choice(const char* keys) {
   for (;;) {
     int c = read_char();
-    if (c == ESCAPE) return ESCAPE;
+    if (c == CHAR_ESCAPE) return CHAR_ESCAPE;
     if (c == 0) continue;
     if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
     if (strchr(keys, c)) return c;

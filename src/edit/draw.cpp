@@ -7,6 +7,7 @@
 #include "platform/mplus.h"
 #include "store/store.h"
 #include "ui/prompt.h"
+#include "ui/screen_layout.h"
 #include "view/picks.h"
 #include "view/view.h"
 
@@ -84,12 +85,12 @@ bool enter_circle_or_arc(bool arc, float* cx, float* cy, float* r, float* sx, fl
 
 void draw_circle_or_arc(bool arc) {
   restore_drawing_viewport();  // the prompts go to the prompt line whatever window was current
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   mplus_mouse_hide();
   float cx = 0, cy = 0, r = 0, sx = 0, sy = 0, ex = 0, ey = 0;
   if (enter_circle_or_arc(arc, &cx, &cy, &r, &sx, &sy, &ex, &ey)) {
     select_drawing_window();
-    draw_arc_world(cx, cy, r, sx, sy, ex, ey, 0, 3);
+    draw_arc_world(cx, cy, r, sx, sy, ex, ey, 0, ENTITY_COLOUR);
     add_arc_entity(0, cx, cy, sx, sy, ex, ey, r, 0);
   }
   mplus_mouse_show();
@@ -99,7 +100,7 @@ void draw_circle_or_arc(bool arc) {
 
 void enter_line(float* x1, float* y1, float* x2, float* y2, int16_t* flags, int16_t* cancel) {
   restore_drawing_viewport();  // the prompts go to the prompt line whatever window was current
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   mplus_mouse_hide();
   int16_t right = 0;
   int16_t cancelled = 0;
@@ -125,7 +126,7 @@ void enter_line(float* x1, float* y1, float* x2, float* y2, int16_t* flags, int1
   // area's offset so the line lands where regeneration draws it.
   float ox = 2 / view_window.scale_x;
   float oy = 20 / view_window.scale_y;
-  draw_line_world(*x1 + ox, *y1 + oy, *x2 + ox, *y2 + oy, *flags, 3);
+  draw_line_world(*x1 + ox, *y1 + oy, *x2 + ox, *y2 + oy, *flags, ENTITY_COLOUR);
   mplus_mouse_show();
   *cancel = 0;
 }
@@ -147,7 +148,7 @@ void draw_circle_command() { draw_circle_or_arc(false); }
 
 void enter_text(int16_t slot) {
   if (slot < 0 || slot >= SLOT_COUNT) return;
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, 2, 2, 0);
   if (popup == NO_WINDOW) return;  // no room to ask: nothing is entered
   mplus_mouse_hide();
@@ -197,7 +198,7 @@ void enter_text(int16_t slot) {
     return;
   }
   select_drawing_window();
-  draw_text_world(x, y, text, size, orientation, 3);
+  draw_text_world(x, y, text, size, orientation, ENTITY_COLOUR);
   if (slot != 0) {
     // Component texts are held relative to the slot's first boundary corner.
     x -= drawing_store.slots[slot].x1;

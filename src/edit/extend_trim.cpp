@@ -4,6 +4,7 @@
 
 #include "edit/pick_delete.h"
 #include "platform/gr.h"
+#include "platform/keycodes.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "view/picks.h"
@@ -23,7 +24,7 @@ Kind ask_line_or_circle() {
     }
     if (key == 'L' || key == 'l') return Kind::LINE;
     if (key == 'C' || key == 'c') return Kind::CIRCLE;
-    if (key == 27) return Kind::ESCAPE;
+    if (key == CHAR_ESCAPE) return Kind::ESCAPE;
   }
 }
 
@@ -79,24 +80,24 @@ bool nearer_crossing(const LineEntity& l, float cx, float cy, float r, float ix,
 }
 
 void change_line_at_line(const LineEntity& boundary, LineEntity* changed, float ex, float ey) {
-  draw_line_record(boundary, 3);
+  draw_line_record(boundary, ENTITY_COLOUR);
   draw_line_record(*changed, screen_layout.background_colour);
   extend_line_to_line(boundary, changed, ex, ey);
-  draw_line_record(*changed, 3);
+  draw_line_record(*changed, ENTITY_COLOUR);
 }
 
 void change_arc_at_line(const LineEntity& boundary, ArcEntity* changed, float ex, float ey, float ix, float iy) {
-  draw_line_record(boundary, 3);
+  draw_line_record(boundary, ENTITY_COLOUR);
   draw_arc_record(*changed, screen_layout.background_colour);
   extend_arc_to_line(boundary, changed, ex, ey, ix, iy);
-  draw_arc_record(*changed, 3);
+  draw_arc_record(*changed, ENTITY_COLOUR);
 }
 
 void change_line_at_circle(const ArcEntity& boundary, LineEntity* changed, float ex, float ey, float ix, float iy) {
   draw_line_record(*changed, screen_layout.background_colour);
-  draw_arc_record(boundary, 3);
+  draw_arc_record(boundary, ENTITY_COLOUR);
   extend_line_to_circle(boundary, changed, ex, ey, ix, iy);
-  draw_line_record(*changed, 3);
+  draw_line_record(*changed, ENTITY_COLOUR);
 }
 
 struct Picked {
@@ -129,7 +130,7 @@ void extend_trim(WindowHandle window) {
   mplus_mouse_hide();
   for (;;) {
     restore_drawing_viewport();
-    gr_set_text_colour(2);
+    gr_set_text_colour(PROMPT_COLOUR);
     write_prompt("Is the entity to trim/extend to, a line or circle? (L/C/ESC)");
     Kind boundary_kind = ask_line_or_circle();
     if (boundary_kind == Kind::ESCAPE) break;

@@ -4,6 +4,7 @@
 
 #include "edit/pick_delete.h"
 #include "platform/gr.h"
+#include "platform/keycodes.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "view/picks.h"
@@ -63,7 +64,7 @@ int16_t follow_pointer(Follow* f, Show show, Hide hide) {
         break;
       }
     }
-    if (f->key == 27) {
+    if (f->key == CHAR_ESCAPE) {
       status = 1;
       break;
     }
@@ -80,7 +81,7 @@ float preview_x(float x) { return x + 2 / view_window.scale_x; }
 float preview_y(float y) { return y + 20 / view_window.scale_y; }
 
 void xor_segment(float x1, float y1, float x2, float y2) {
-  draw_xor_line(preview_x(x1), preview_y(y1), preview_x(x2), preview_y(y2), 3);
+  draw_xor_line(preview_x(x1), preview_y(y1), preview_x(x2), preview_y(y2), MARK_COLOUR);
 }
 
 void draw_line_record(const LineEntity& l, int16_t colour) { draw_line_world(l.x1, l.y1, l.x2, l.y2, l.flags, colour); }
@@ -122,7 +123,7 @@ struct MoveTexts {
 template <class Pick, class Draw, class Drag>
 void run_move(const MoveTexts& texts, Pick pick, Draw draw, Drag drag) {
   restore_drawing_viewport();
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   mplus_mouse_hide();
   for (;;) {
     restore_drawing_viewport();
@@ -140,7 +141,7 @@ void run_move(const MoveTexts& texts, Pick pick, Draw draw, Drag drag) {
       draw(*entity, screen_layout.background_colour);
       int16_t status = drag(entity, bx, by);
       select_drawing_window();
-      draw(*entity, 3);
+      draw(*entity, ENTITY_COLOUR);
       restore_drawing_viewport();
       if (status == 0) {
         blank_prompt(OFFSET_BLANKS);
@@ -197,7 +198,7 @@ int16_t drag_arc(float* cx, float* cy, float radius, float* start_x, float* star
                    preview_y(*start_y + dy), preview_x(*end_x + dx), preview_y(*end_y + dy), 0, colour);
     restore_drawing_viewport();
   };
-  auto show = [&](float dx, float dy) { draw(dx, dy, 3); };
+  auto show = [&](float dx, float dy) { draw(dx, dy, MARK_COLOUR); };
   auto hide = [&](float dx, float dy) { draw(dx, dy, screen_layout.background_colour); };
   int16_t status = follow_pointer(&f, show, hide);
   if (status == 0) {

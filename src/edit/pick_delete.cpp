@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gr.h"
+#include "platform/keycodes.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "view/picks.h"
@@ -32,7 +33,7 @@ Answer read_answer() {
     case 'B':
     case 'b':
       return Answer::BACK;
-    case 27:
+    case CHAR_ESCAPE:
       return Answer::ESCAPE;
     default:
       return Answer::OTHER;
@@ -105,7 +106,7 @@ void draw_line_record(const LineEntity& l, int16_t colour) { draw_line_world(l.x
 
 void highlight_line(const LineEntity& l) {
   draw_line_record(l, screen_layout.background_colour);
-  draw_dashed_line_world(l.x1, l.y1, l.x2, l.y2, l.flags, 4);
+  draw_dashed_line_world(l.x1, l.y1, l.x2, l.y2, l.flags, HIGHLIGHT_COLOUR);
 }
 
 template <class Taken>
@@ -113,7 +114,7 @@ void step_lines(Taken taken) {
   ViewBounds view = view_bounds();
   Cursor<LineEntity> at{0, line_list(0)->head};
   auto in_view = [&](const LineEntity& l) { return view.contains(l.x1, l.y1) || view.contains(l.x2, l.y2); };
-  auto normal = [](const LineEntity& l) { draw_line_record(l, 3); };
+  auto normal = [](const LineEntity& l) { draw_line_record(l, ENTITY_COLOUR); };
   while (step_to_choice(&at, line_list_count(), line_list, in_view, highlight_line, normal)) {
     if (!taken(&at)) return;
   }
@@ -128,7 +129,7 @@ void draw_arc_record(const ArcEntity& a, int16_t colour) {
 }
 
 void highlight_arc(const ArcEntity& a) {
-  draw_dashed_arc_world(a.cx, a.cy, a.radius, a.start_x, a.start_y, a.end_x, a.end_y, a.tag, 4);
+  draw_dashed_arc_world(a.cx, a.cy, a.radius, a.start_x, a.start_y, a.end_x, a.end_y, a.tag, HIGHLIGHT_COLOUR);
 }
 
 template <class Taken>
@@ -136,7 +137,7 @@ void step_arcs(Taken taken) {
   ViewBounds view = view_bounds();
   Cursor<ArcEntity> at{0, arc_list(0)->head};
   auto in_view = [&](const ArcEntity& a) { return view.contains(a.cx, a.cy); };
-  auto normal = [](const ArcEntity& a) { draw_arc_record(a, 3); };
+  auto normal = [](const ArcEntity& a) { draw_arc_record(a, ENTITY_COLOUR); };
   while (step_to_choice(&at, 1, arc_list, in_view, highlight_arc, normal)) {
     if (!taken(&at)) return;
   }
@@ -152,7 +153,7 @@ struct TextPlace {
   void highlight(const TextEntity& t) const {
     draw(t, screen_layout.background_colour);
     gr_set_line_style(GR_STYLE_BROKEN);
-    draw(t, 4);
+    draw(t, HIGHLIGHT_COLOUR);
     gr_set_line_style(GR_STYLE_SOLID);
   }
 };
@@ -165,7 +166,7 @@ void step_texts(int16_t slot, Taken taken) {
   auto list_at = [&](int) { return &s.texts; };
   auto in_view = [&](const TextEntity& t) { return view.contains(place.ox + t.x, place.oy + t.y); };
   auto highlight = [&](const TextEntity& t) { place.highlight(t); };
-  auto normal = [&](const TextEntity& t) { place.draw(t, 3); };
+  auto normal = [&](const TextEntity& t) { place.draw(t, ENTITY_COLOUR); };
   Cursor<TextEntity> at{0, s.texts.head};
   while (step_to_choice(&at, 1, list_at, in_view, highlight, normal)) {
     if (!taken(&at, place)) return;
@@ -175,7 +176,7 @@ void step_texts(int16_t slot, Taken taken) {
 bool valid_slot(int16_t slot) { return slot >= 0 && slot < SLOT_COUNT; }
 
 void begin_delete(WindowHandle window, const char* question) {
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   mplus_mouse_hide();
   restore_drawing_viewport();
   write_prompt(question);
@@ -189,7 +190,7 @@ void end_delete(int blanks) {
 }
 
 void begin_pick(WindowHandle window) {
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   select_window(window);
 }
 
@@ -203,7 +204,7 @@ T* pick_one(WindowHandle window, int16_t* cancel, Step step, Draw draw) {
     chosen = at->record;
     return false;
   });
-  if (chosen) draw(*chosen, 3);
+  if (chosen) draw(*chosen, ENTITY_COLOUR);
   restore_drawing_viewport();
   *cancel = chosen ? 0 : 1;
   return chosen;
@@ -273,7 +274,7 @@ TextEntity* pick_text_entity(WindowHandle window, int16_t slot, int16_t* status)
   TextEntity* chosen = nullptr;
   step_texts(slot, [&](Cursor<TextEntity>* at, const TextPlace& place) {
     chosen = at->record;
-    place.draw(*chosen, 3);
+    place.draw(*chosen, ENTITY_COLOUR);
     return false;
   });
   restore_drawing_viewport();

@@ -9,6 +9,7 @@
 #include "platform/os.h"
 #include "store/store.h"
 #include "ui/prompt.h"
+#include "ui/screen_layout.h"
 #include "ui/session.h"
 
 namespace {
@@ -56,12 +57,12 @@ bool ask_output_name(const char* question, int field_col, const char* extension,
 void run_export(int last_col, const char* question, int field_col, const char* extension, const char* progress,
                 bool (*write)(const char* path), const char* failure_text) {
   mplus_mouse_hide();
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   WindowHandle prompt = mplus_popup_open_text(5, 5, 9, last_col, 2, 1, 0);
   char name[FILE_NAME_CAPACITY];
   if (ask_output_name(question, field_col, extension, name)) {
     write_padded(2, progress, 38);
-    if (!write(name)) show_file_error(failure_text);
+    if (!write(name)) mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, failure_text);
   }
   mplus_popup_close(prompt);
   mplus_mouse_show();
@@ -71,11 +72,4 @@ void write_padded(int row, const char* text, int width) {
   char line[128];
   std::snprintf(line, sizeof line, "%-*s", width, text);
   write_at(row, 1, line);
-}
-
-void show_file_error(const char* text) {
-  mplus_box_open(2, 0);
-  mplus_box_text(text);
-  mplus_box_wait();
-  mplus_box_close();
 }

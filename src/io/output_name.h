@@ -21,6 +21,3 @@ void run_export(int last_col, const char* question, int field_col, const char* e
 
 // Shows text padded with blanks to width at (row, 1) of the current window.
 void write_padded(int row, const char* text, int width);
-
-// An error message box with " Okay " and the text; waits for the button.
-void show_file_error(const char* text);

@@ -145,7 +145,7 @@ void come_back(const char* schematic_name) {
     parse_schematic(contents.data(), contents.size());
   }
   regenerate(screen_layout.drawing_window);
-  show_file_error("The print program could not\nbe started. Nothing was printed.");
+  mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "The print program could not\nbe started. Nothing was printed.");
 }
 
 // A name from the print program as the box shows it: printable characters
@@ -186,10 +186,7 @@ void show_print_result() {
   // Said once: a later print or program started from here starts afresh.
   unsetenv(PRINT_RESULT_VARIABLE);
   if (text.empty()) return;
-  mplus_box_open(0, 0);
-  mplus_box_text(text.c_str());
-  mplus_box_wait();
-  mplus_box_close();
+  mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_OKAY, text.c_str());
 }
 
 void set_screen_rebuilder(ScreenRebuilder rebuild) { screen_rebuilder = rebuild; }
@@ -228,11 +225,12 @@ std::string format_plot_file(int16_t mode) {
 void print_drawing(char* file_name, int16_t mode) {
   char plot_name[] = "PRXXXXXX";
   if (!os_make_temp_name(plot_name)) {
-    show_file_error("No name could be found for\nthe plot file. Nothing was printed.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY,
+                   "No name could be found for\nthe plot file. Nothing was printed.");
     return;
   }
   mplus_mouse_hide();
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   WindowHandle popup = mplus_popup_open_text(5, 5, 9, 61, 2, 1, 0);
   write_padded(1, "Calculating and writing...", 38);
   bool written = os_write_file_replacing(plot_name, format_plot_file(mode));
@@ -240,14 +238,14 @@ void print_drawing(char* file_name, int16_t mode) {
   mplus_window_select(screen_layout.drawing_window);
   mplus_mouse_show();
   if (!written) {
-    show_file_error("The plot file could not be\nwritten. Nothing was printed.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "The plot file could not be\nwritten. Nothing was printed.");
     return;
   }
   // The print program gets the drawing only through the saved schematic:
   // without it the drawing would be gone once the screen is taken down.
   if (!try_save_schematic(file_name)) {
     os_remove_file(plot_name);
-    show_file_error("Nothing was printed.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "Nothing was printed.");
     return;
   }
   take_screen_down();

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int PROMPT_COLOUR = 2;
-constexpr int WARNING_COLOUR = 4;
 constexpr int MAX_PAD_SIZE_CODE = 6;
 
 WindowHandle open_prompt_window() {
@@ -48,7 +46,7 @@ std::string name_to_create(const char* file_name) {
 }
 
 void warn_about_zero_space() {
-  gr_set_text_colour(WARNING_COLOUR);
+  gr_set_text_colour(HIGHLIGHT_COLOUR);
   WindowHandle popup = mplus_popup_open_text(9, 10, 13, 70, 2, 4, 0);
   write_at(1, 1, "The save drive has ZERO space available now, you should");
   write_at(2, 1, "resave your information on a larger disk to be safe!!!!");
@@ -62,7 +60,7 @@ bool write_schematic(const char* file_name) {
   std::string path = name_to_create(file_name);
   write_padded(2, "Saving...", 38);
   if (!os_write_file_replacing(path.c_str(), format_schematic())) {
-    show_file_error("The drawing was NOT saved:\nthe file could not be written.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "The drawing was NOT saved:\nthe file could not be written.");
     return false;
   }
   if (free_clusters_on_drive(path.c_str()) == 0) warn_about_zero_space();
@@ -251,7 +249,8 @@ bool read_table(RecordReader* reader, int16_t first, long limit, int16_t* table_
 }
 
 void show_incomplete_read() {
-  show_file_error("The file could not be read\ncompletely. The drawing holds\nwhat could be read.");
+  mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY,
+                 "The file could not be read\ncompletely. The drawing holds\nwhat could be read.");
 }
 
 }  // namespace
@@ -377,7 +376,7 @@ void load_schematic(char* file_name) {
   std::string contents;
   if (!os_read_file(file_name, &contents)) {
     leave(prompt);
-    show_file_error("The file could not be read.");
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "The file could not be read.");
     // Nothing was loaded, so the name must not stand for this drawing.
     copy_field(file_name, FILE_NAME_CAPACITY, asked ? "" : INITIAL_FILE_NAME);
     return;

@@ -33,11 +33,11 @@ uint16_t code(uint8_t scan, unsigned char ascii) { return static_cast<uint16_t>(
 
 uint16_t bios_key_for_char(unsigned char c) {
   switch (c) {
-    case 8: return KEY_BACKSPACE;
+    case CHAR_BACKSPACE: return KEY_BACKSPACE;
     case 9: return KEY_TAB;
     case 10: return code(0x1C, 10);  // Ctrl+Enter
-    case 13: return KEY_ENTER;
-    case 27: return KEY_ESC;
+    case CHAR_ENTER: return KEY_ENTER;
+    case CHAR_ESCAPE: return KEY_ESC;
     case 127: return code(0x0E, 127);  // Ctrl+Backspace
     default: break;
   }

@@ -21,6 +21,12 @@ constexpr uint16_t KEY_DEL = 0x5300;
 constexpr uint16_t KEY_F1 = 0x3B00;  // F1..F10 are 0x3B00..0x4400
 constexpr uint16_t KEY_ALT_X = 0x2D00;
 
+// The character half (low byte) of the keys the commands' key readers
+// compare with.
+constexpr int CHAR_BACKSPACE = KEY_BACKSPACE & 0xFF;
+constexpr int CHAR_ENTER = KEY_ENTER & 0xFF;
+constexpr int CHAR_ESCAPE = KEY_ESC & 0xFF;
+
 // The key code a printable ASCII character (or a control character such as
 // Enter, Backspace, Escape, Tab) produces on a US keyboard.
 uint16_t bios_key_for_char(unsigned char c);

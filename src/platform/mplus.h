@@ -38,6 +38,9 @@ constexpr WindowHandle NO_WINDOW = 0;
 int mplus_set_video_mode(int mode);     // non-zero on success; -1 = start-up mode
 void mplus_restrict_video_mode(int mode);  // 0: every mode can be set; else only this one
 
+// Pixel rows of the menu bar's strip at the top of the screen.
+constexpr int MPLUS_MENU_BAR_HEIGHT = 18;
+
 // Menu bar. The kit keeps pointers to the header and the tree; flags are read
 // at every draw and choice, so callers may change them while the bar is open.
 void mplus_menu_bar_open(int row, int first_col, int last_col, const MenuHeader* header, MenuEntry* tree);
@@ -58,13 +61,21 @@ MenuAction mplus_menu_poll();
 // are open. Returns false for an unknown path. Used by scripts.
 bool mplus_menu_entry_point(const char* const* labels, int count, int* x, int* y);
 
-// Message boxes. kind: 0 plain, 1 "Warning", 2 "Error". buttons: 0 " Okay ";
-// 1 " Okay ", "Cancel"; 2 " Yes ", " No ". Enter chooses the first button,
-// Escape the last; a click on a button chooses it.
+// Message boxes: a kind (its title) and a set of buttons. Enter chooses the
+// first button, Escape the last; a click on a button chooses it.
+constexpr int MPLUS_BOX_PLAIN = 0;
+constexpr int MPLUS_BOX_WARNING = 1;          // titled "Warning"
+constexpr int MPLUS_BOX_ERROR = 2;            // titled "Error"
+constexpr int MPLUS_BUTTONS_OKAY = 0;         // " Okay "
+constexpr int MPLUS_BUTTONS_OKAY_CANCEL = 1;  // " Okay ", "Cancel"
+constexpr int MPLUS_BUTTONS_YES_NO = 2;       // " Yes ", " No "
 void mplus_box_open(int kind, int buttons);
 void mplus_box_text(const char* text);
-int mplus_box_wait();
+int mplus_box_wait();  // the chosen button's index, 0 first
 void mplus_box_close();
+// The whole of a box as every command shows one: opens it, shows the text
+// ("\n" breaks lines), waits for a button and closes it; returns the index.
+int mplus_box_show(int kind, int buttons, const char* text);
 
 // Windows. Style 2 draws a double outline in the frame colour with the
 // drawing area 2 pixels inside; styles 1, 4 and 5 have no frame.

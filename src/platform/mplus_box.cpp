@@ -41,18 +41,18 @@ constexpr int BUTTON_GAP = 3;
 
 const char* title_for(int kind) {
   switch (kind) {
-    case 1: return "Warning";
-    case 2: return "Error";
+    case MPLUS_BOX_WARNING: return "Warning";
+    case MPLUS_BOX_ERROR: return "Error";
     default: return nullptr;
   }
 }
 
-int title_colour(int kind) { return kind == 2 ? 4 : 14; }
+int title_colour(int kind) { return kind == MPLUS_BOX_ERROR ? 4 : 14; }
 
 std::vector<const char*> labels_for(int buttons) {
   switch (buttons) {
-    case 1: return {" Okay ", "Cancel"};
-    case 2: return {" Yes ", " No "};
+    case MPLUS_BUTTONS_OKAY_CANCEL: return {" Okay ", "Cancel"};
+    case MPLUS_BUTTONS_YES_NO: return {" Yes ", " No "};
     default: return {" Okay "};
   }
 }
@@ -206,6 +206,14 @@ void mplus_box_close() {
     }
   }
   box = BoxState{};
+}
+
+int mplus_box_show(int kind, int buttons, const char* text) {
+  mplus_box_open(kind, buttons);
+  mplus_box_text(text);
+  int button = mplus_box_wait();
+  mplus_box_close();
+  return button;
 }
 
 void kit_with_box_set_aside(void (*fn)()) {

@@ -41,7 +41,6 @@ struct MenuState {
 
 MenuState menu;
 
-constexpr int BAR_HEIGHT = 18;  // pixel rows of the bar strip
 constexpr int LABEL_GAP = 3;    // cells between the start of one top label and the end of the last
 
 bool disabled(const MenuEntry& e) { return (e.flags & MENU_DISABLED) != 0; }
@@ -58,7 +57,9 @@ int list_count(const MenuEntry* list) {
 }
 
 int bar_top_pixel() { return (menu.row - 1) * kit_cell_height(); }
-int bar_bottom_pixel() { return std::max(bar_top_pixel() + BAR_HEIGHT - 1, menu.row * kit_cell_height() - 1); }
+int bar_bottom_pixel() {
+  return std::max(bar_top_pixel() + MPLUS_MENU_BAR_HEIGHT - 1, menu.row * kit_cell_height() - 1);
+}
 
 // Column of the first character of top label i.
 int top_label_col(int i) {

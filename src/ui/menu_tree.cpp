@@ -154,9 +154,6 @@ CommandCode wait_for_menu_command() {
 }
 
 int16_t confirm_quit() {
-  mplus_box_open(1, 1);
-  mplus_box_text("Are you sure you want to quit?");
-  int16_t button = static_cast<int16_t>(mplus_box_wait());
-  mplus_box_close();
-  return button;
+  return static_cast<int16_t>(
+      mplus_box_show(MPLUS_BOX_WARNING, MPLUS_BUTTONS_OKAY_CANCEL, "Are you sure you want to quit?"));
 }

@@ -5,12 +5,11 @@
 #include <string>
 
 #include "platform/gr.h"
+#include "platform/keycodes.h"
 #include "platform/mplus.h"
 #include "ui/screen_layout.h"
 
 namespace {
-
-constexpr int PROMPT_COLOUR = 2;
 
 int pending_scan_code = -1;  // the second half of an extended key
 
@@ -63,7 +62,7 @@ void read_text_field(int16_t* status, char* destination, int16_t max_length) {
     int key;
     if (n == max_length) {
       do key = read_key();
-      while (key != 8 && key != 13 && key != 27 && key != 0);
+      while (key != CHAR_BACKSPACE && key != CHAR_ENTER && key != CHAR_ESCAPE && key != 0);
     } else {
       key = read_key();
     }
@@ -76,16 +75,16 @@ void read_text_field(int16_t* status, char* destination, int16_t max_length) {
         default: break;
       }
       ended = true;
-    } else if (key == 27) {
+    } else if (key == CHAR_ESCAPE) {
       *status = FIELD_ESCAPE;
       ended = true;
-    } else if (key == 8) {
+    } else if (key == CHAR_BACKSPACE) {
       if (n > 0) {
         --n;
         write_char_at(row, col + n, '_');
         gr_set_text_position(row, col + n);
       }
-    } else if (key == 13) {
+    } else if (key == CHAR_ENTER) {
       ended = true;
     } else {
       write_char_at(row, col + n, static_cast<char>(key));

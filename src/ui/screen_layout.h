@@ -13,6 +13,24 @@ struct ScreenLayout {
 
 extern ScreenLayout screen_layout;
 
+// Colour roles, the same on every screen.
+constexpr int PROMPT_COLOUR = 2;     // prompts and typed input
+constexpr int GRID_COLOUR = 2;       // the snap grid's dots
+constexpr int ENTITY_COLOUR = 3;     // drawn entities
+constexpr int MARK_COLOUR = 3;       // the XOR marks that follow the pointer
+constexpr int HIGHLIGHT_COLOUR = 4;  // the candidate a question is about, warnings and errors
+
+// The drawing window's frame starts below the kit's menu bar and ends as
+// many pixel rows above the screen's last, which leaves the prompt line free.
+constexpr int DRAWING_WINDOW_INSET = MPLUS_MENU_BAR_HEIGHT;
+
+// The drawing pad: a square of PAD_SIDE drawing units whose corner (0, 0)
+// sits PAD_OFFSET_X, PAD_OFFSET_Y units of the pad's scale from the screen's
+// top-left corner.
+constexpr float PAD_SIDE = 5.0f;
+constexpr float PAD_OFFSET_X = 1.5f;
+constexpr float PAD_OFFSET_Y = 0.5f;
+
 // The row of the prompt line and the pixel rows of the drawing window for a
 // mode of the start-up table; returns false for a mode not in it.
 bool screen_layout_for_mode(int mode, ScreenLayout* layout);

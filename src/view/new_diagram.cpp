@@ -20,11 +20,8 @@ void clear_drawing() {
 }
 
 void new_diagram() {
-  mplus_box_open(1, 1);
-  mplus_box_text("Are you sure you\nwish to clear memory?");
-  int button = mplus_box_wait();
-  mplus_box_close();
-  if (button != 0) return;
+  if (mplus_box_show(MPLUS_BOX_WARNING, MPLUS_BUTTONS_OKAY_CANCEL, "Are you sure you\nwish to clear memory?") != 0)
+    return;
   free_all_records();
   clear_drawing();
   regenerate(screen_layout.drawing_window);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/gr.h"
+#include "platform/keycodes.h"
 #include "platform/mplus.h"
 #include "store/store.h"
 #include "ui/prompt.h"
@@ -12,12 +13,10 @@
 
 namespace {
 
-constexpr int MENU_BAR_ROWS = 18;
 // The drawing area's pixel (0, 0) on the screen: inside the 2-pixel frame of
 // the drawing window, which starts below the menu bar.
 constexpr int AREA_X = 2;
-constexpr int AREA_Y = MENU_BAR_ROWS + 2;
-constexpr int MARK_COLOUR = 3;
+constexpr int AREA_Y = DRAWING_WINDOW_INSET + 2;
 constexpr int CROSSHAIR_ARM = 5;
 constexpr int PLACEMENT_ARM = 10;
 constexpr int BOX_HALF_SIDE = 5;
@@ -26,10 +25,6 @@ constexpr int READOUT_COLUMN = 60;
 // The readout is erased to the end of the row, so that a long number never
 // leaves digits behind.
 constexpr int READOUT_WIDTH = 80 - READOUT_COLUMN + 1;
-constexpr char ESCAPE = 27;
-constexpr float PAD_OFFSET_X = 1.5f;
-constexpr float PAD_OFFSET_Y = 0.5f;
-constexpr float PAD_SIDE = 5.0f;
 
 enum class Mark { CROSSHAIR, RUBBER_LINE, RECTANGLE, PLACEMENT, BOX };
 
@@ -190,7 +185,7 @@ PickOutcome run_pick(const PickRules& rules, const Tracked* start = nullptr) {
       p = track(rules, ptr.px, ptr.py);
       toggle_mark(rules, p);
     }
-    while (!ptr.button() && ptr.key != ESCAPE) {
+    while (!ptr.button() && ptr.key != CHAR_ESCAPE) {
       ptr.wait_for_change();
       toggle_mark(rules, p);
       p = track(rules, ptr.px, ptr.py);
@@ -216,7 +211,7 @@ PickOutcome run_pick(const PickRules& rules, const Tracked* start = nullptr) {
       }
       toggle_mark(rules, p);
     }
-    if (ptr.key == ESCAPE) {
+    if (ptr.key == CHAR_ESCAPE) {
       out.cancelled = true;
       break;
     }
@@ -329,7 +324,7 @@ void wait_buttons_up() {
 
 void pointer_to_world(int px, int py, float* x, float* y) {
   *x = view_window.origin_x + static_cast<float>(px) / view_window.scale_x;
-  *y = view_window.origin_y + static_cast<float>(py - MENU_BAR_ROWS) / view_window.scale_y;
+  *y = view_window.origin_y + static_cast<float>(py - DRAWING_WINDOW_INSET) / view_window.scale_y;
 }
 
 void pad_pointer_to_world(int px, int py, float* x, float* y) {
@@ -350,7 +345,7 @@ void write_readout(float x, float y) {
   char text[64];
   snprintf(text, sizeof text, "x=%3.3f y=%3.3f  ", x, y);
   int colour = gr_get_text_colour();
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   gr_set_text_position(screen_layout.text_rows, READOUT_COLUMN);
   gr_write_text(text);
   int row, col;
@@ -414,7 +409,7 @@ void pick_endpoint(float* x, float* y, int16_t* left, int16_t* right, int16_t* c
 }
 
 void pick_window(float* x1, float* y1, float* x2, float* y2, int16_t* cancel) {
-  gr_set_text_colour(2);
+  gr_set_text_colour(PROMPT_COLOUR);
   mplus_mouse_hide();
   for (;;) {
     int16_t right = 0, cancelled = 0;

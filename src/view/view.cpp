@@ -15,10 +15,6 @@ float snap_value;
 
 namespace {
 
-constexpr int ENTITY_COLOUR = 3;
-constexpr int GRID_COLOUR = 2;
-constexpr float PAD_SIDE = 5.0f;
-
 float pixel_x(float x) { return (x - view_window.origin_x) * view_window.scale_x; }
 float pixel_y(float y) { return (y - view_window.origin_y) * view_window.scale_y; }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int PROMPT_COLOUR = 2;
-constexpr int GRID_COLOUR = 2;
 constexpr float MIN_ZOOM_SIDE = 0.001f;
 constexpr float MAX_ZOOM_OUT = 10.0f;
 constexpr float MAX_SNAP = 2.0f;
@@ -165,7 +163,7 @@ bool zoom_at_pointer(int notches, int px, int py) {
   float wx, wy;
   pointer_to_world(px, py, &wx, &wy);
   ViewWindow v = view_window;
-  float cx = static_cast<float>(px), cy = static_cast<float>(py - 18);
+  float cx = static_cast<float>(px), cy = static_cast<float>(py - DRAWING_WINDOW_INSET);
   float factor = notches > 0 ? 2.0f : 0.5f;
   for (int i = notches > 0 ? notches : -notches; i > 0; --i) {
     v.scale_x *= factor;
@@ -204,10 +202,7 @@ void set_snap() {
     return;
   }
   mplus_mouse_show();
-  mplus_box_open(0, 0);
-  mplus_box_text("Snap function will be turned off.");
-  mplus_box_wait();
-  mplus_box_close();
+  mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_OKAY, "Snap function will be turned off.");
   mplus_mouse_hide();
   // Redrawn rather than painted over in the background colour, which would
   // also punch holes into every line end that lies on a grid point.
