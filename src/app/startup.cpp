@@ -199,6 +199,7 @@ void shut_down() {
 // Start-up in its fixed order, the command loop, then the exit order.
 int run_editor(const char* schematic) {
   os_set_device_error_handler(device_error_handler);
+  install_store_failure_report();
   install_window_input_handlers();
   show_file_in_title();
   try {

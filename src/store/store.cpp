@@ -9,13 +9,16 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-#include "platform/gr.h"
-
 DrawingStore drawing_store;
 
 namespace {
 
 int failing_allocations = 0;
+StoreFailureHandler failure_handler = nullptr;
+
+void report_failure(const char* message) {
+  if (failure_handler) failure_handler(message);
+}
 
 // Records come from blocks kept per kind and go back to that kind's free
 // list: a drawing's tens of thousands of records cost one heap allocation
@@ -138,7 +141,7 @@ int count_list(const EntityList<T>& list) {
 LineEntity* new_line(float x1, float y1, float x2, float y2, int16_t flags) {
   LineEntity* line = allocate_record<LineEntity>();
   if (!line) {
-    gr_write_text("Error allocating line memory");
+    report_failure("Error allocating line memory");
     return nullptr;
   }
   line->x1 = x1;
@@ -164,7 +167,7 @@ void add_arc_entity(int16_t slot, float cx, float cy, float start_x, float start
                     float radius, int16_t tag) {
   ArcEntity* arc = allocate_record<ArcEntity>();
   if (!arc) {
-    gr_write_text("Error allocating arc memory");
+    report_failure("Error allocating arc memory");
     return;
   }
   arc->cx = cx;
@@ -181,7 +184,7 @@ void add_arc_entity(int16_t slot, float cx, float cy, float start_x, float start
 void add_text_entity(int16_t slot, float x, float y, const char* text, float size, int16_t orientation) {
   TextEntity* entity = allocate_record<TextEntity>();
   if (!entity) {
-    gr_write_text("Error allocating text memory");
+    report_failure("Error allocating text memory");
     return;
   }
   entity->orientation = static_cast<uint8_t>(orientation);
@@ -270,6 +273,8 @@ void copy_field(char* field, int capacity, const char* text) {
   memcpy(field, text, n);
   field[n] = 0;
 }
+
+void store_set_failure_handler(StoreFailureHandler handler) { failure_handler = handler; }
 
 void store_fail_allocations(int count) { failing_allocations = count; }
 

@@ -80,9 +80,9 @@ struct DrawingStore {
 
 extern DrawingStore drawing_store;
 
-// Appends at the end of the list. On an allocation failure the message
-// ("Error allocating line memory", arc, text) is written at the current text
-// position and nothing is added.
+// Appends at the end of the list. On an allocation failure nothing is added
+// and the failure handler is given the message ("Error allocating line
+// memory", arc, text).
 void add_line_entity(int16_t slot, float x1, float y1, float x2, float y2, int16_t flags);
 void add_wire_segment(int16_t connection, float x1, float y1, float x2, float y2, int16_t flags);
 void add_arc_entity(int16_t slot, float cx, float cy, float start_x, float start_y, float end_x, float end_y,
@@ -128,6 +128,11 @@ void free_all_records();
 
 // Copies text into a fixed field, cut to capacity - 1 characters.
 void copy_field(char* field, int capacity, const char* text);
+
+// The store draws nothing: the layer that shows messages installs the
+// handler (nullptr: failures pass unreported).
+using StoreFailureHandler = void (*)(const char* message);
+void store_set_failure_handler(StoreFailureHandler handler);
 
 // Tests: makes the next `count` allocations fail.
 void store_fail_allocations(int count);

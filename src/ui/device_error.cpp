@@ -2,6 +2,7 @@
 
 #include "platform/gr.h"
 #include "platform/mplus.h"
+#include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 
@@ -17,3 +18,11 @@ void device_error_handler() {
   mplus_popup_close(popup);
   mplus_window_select(previous != NO_WINDOW ? previous : screen_layout.drawing_window);
 }
+
+namespace {
+
+void write_store_failure(const char* message) { gr_write_text(message); }
+
+}  // namespace
+
+void install_store_failure_report() { store_set_failure_handler(write_store_failure); }

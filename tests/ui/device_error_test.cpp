@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/backend.h"
@@ -7,6 +8,7 @@
 #include "platform/keycodes.h"
 #include "platform/mplus.h"
 #include "support/key_feed.h"
+#include "store/store.h"
 #include "support/scenario.h"
 #include "ui/device_error.h"
 #include "ui/screen_layout.h"
@@ -24,6 +26,9 @@ class DeviceErrorTest : public ::testing::Test {
   }
   void TearDown() override {
     platform_set_backend(nullptr);
+    store_set_failure_handler(nullptr);
+    free_all_records();
+    reset_store_records();
     mplus_reset();
   }
 };
@@ -48,6 +53,40 @@ TEST_F(DeviceErrorTest, SpaceRestoresTheScreenAndTheWindow) {
   std::vector<uint8_t> after(gr_screen().pixels, gr_screen().pixels + 640 * 480);
   EXPECT_EQ(before, after);
   EXPECT_EQ(mplus_current_window(), screen_layout.drawing_window);
+}
+
+// The store only names the failure; the installed report writes it where
+// the text position stands, in the text colour of the moment, and the
+// record is dropped.
+TEST_F(DeviceErrorTest, StoreAllocationFailuresAreWrittenAtTheTextPosition) {
+  install_store_failure_report();
+  struct Case {
+    void (*add)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {[] { add_line_entity(0, 0, 0, 1, 1, 0); }, "Error allocating line memory"},
+      {[] { add_wire_segment(1, 0, 0, 1, 1, 0); }, "Error allocating line memory"},
+      {[] { add_arc_entity(0, 0, 0, 0, 0, 0, 0, 1, 0); }, "Error allocating arc memory"},
+      {[] { add_text_entity(0, 0, 0, "T", 1, 1); }, "Error allocating text memory"},
+  };
+  reset_store_records();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    mplus_window_clear(screen_layout.drawing_window);
+    gr_set_text_colour(HIGHLIGHT_COLOUR);
+    gr_set_text_position(5, 3);
+    store_fail_allocations(1);
+    c.add();
+    EXPECT_EQ(screen_text(5, 3, static_cast<int>(strlen(c.message))), c.message);
+    int colour = -1;
+    gr_read_cell(5, 3, &colour);
+    EXPECT_EQ(colour, HIGHLIGHT_COLOUR);
+  }
+  EXPECT_EQ(drawing_store.slots[0].lines.head, nullptr);
+  EXPECT_EQ(drawing_store.connections[1].wires.head, nullptr);
+  EXPECT_EQ(drawing_store.slots[0].arcs.head, nullptr);
+  EXPECT_EQ(drawing_store.slots[0].texts.head, nullptr);
 }
 
 }  // namespace
