@@ -86,7 +86,6 @@ void set_up_bench_screen() {
   mplus_reset();
   mplus_set_video_mode(18);
   screen_layout_for_mode(18, &screen_layout);
-  screen_layout.drawing_window = mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2,
-                                                          3, screen_layout.background_colour);
+  create_drawing_window();
   clear_drawing();
 }

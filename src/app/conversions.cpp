@@ -70,8 +70,7 @@ int render_png(const char* out) {
   platform_set_backend(&backend);
   mplus_set_video_mode(18);
   mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
-  screen_layout.drawing_window =
-      mplus_base_window_create(0, 18, screen_layout.max_x, screen_layout.max_y - 18, 2, 3, screen_layout.background_colour);
+  create_drawing_window();
   fit_view_to_drawing_and_texts();
   bool written = gr_write_png(out);
   mplus_reset();

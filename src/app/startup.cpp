@@ -153,9 +153,7 @@ bool choose_graphics_mode() {
 void open_screen() {
   mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
   mplus_menu_bar_keys(menu_keys);
-  screen_layout.drawing_window =
-      mplus_base_window_create(0, DRAWING_WINDOW_INSET, screen_layout.max_x, screen_layout.max_y - DRAWING_WINDOW_INSET,
-                               2, 3, screen_layout.background_colour);
+  create_drawing_window();
 }
 
 void reset_mouse() {

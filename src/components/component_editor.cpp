@@ -51,7 +51,7 @@ struct ComponentEntry {
 
 void open_editor_popup(ComponentEditor* editor) {
   gr_set_text_colour(PROMPT_COLOUR);
-  editor->popup = mplus_popup_open_text(6, 6, 21, 74, 2, 2, 0);
+  editor->popup = mplus_popup_open_text(6, 6, 21, 74, MPLUS_STYLE_DOUBLE_FRAME, 2, 0);
   gr_set_text_colour(PROMPT_COLOUR);
 }
 
@@ -661,7 +661,7 @@ void edit_component() {
 }
 
 int16_t choose_rotation() {
-  WindowHandle popup = mplus_popup_open_text(2, 46, 9, 79, 2, 5, 0);
+  WindowHandle popup = mplus_popup_open_text(2, 46, 9, 79, MPLUS_STYLE_DOUBLE_FRAME, 5, 0);
   gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 7, "Select Amount of Rotation");
   write_at(2, 10, "(Counter-Clockwise)");

@@ -25,7 +25,7 @@ struct ConnectionEditor {
 };
 
 void open_editor_popup(ConnectionEditor* editor) {
-  editor->popup = mplus_popup_open_text(4, 5, 18, 75, 2, 2, 0);
+  editor->popup = mplus_popup_open_text(4, 5, 18, 75, MPLUS_STYLE_DOUBLE_FRAME, 2, 0);
   gr_set_text_colour(PROMPT_COLOUR);
 }
 

@@ -159,7 +159,7 @@ std::vector<char> names_in_directory(const char* directory, const char* pattern)
 void list_files(const char* directory, const char* pattern) {
   std::vector<char> names = names_in_directory(directory, pattern);
   if (names[0] == 0) return;
-  WindowHandle popup = mplus_popup_open_text(10, 52, 22, 80, 2, 5, 0);
+  WindowHandle popup = mplus_popup_open_text(10, 52, 22, 80, MPLUS_STYLE_DOUBLE_FRAME, 5, 0);
   int shown = 0;
   const char* name = names.data();
   while (*name) {
@@ -266,7 +266,7 @@ bool read_pin_layout(const char* data, size_t size, PinLayoutContents* contents)
 }
 
 int16_t show_pin_layout(const char* file_name, const char* designation, const char* name) {
-  WindowHandle popup = mplus_popup_open(30, 30, 191, 191, 2, 5, screen_layout.background_colour);
+  WindowHandle popup = mplus_popup_open(30, 30, 191, 191, MPLUS_STYLE_DOUBLE_FRAME, 5, screen_layout.background_colour);
   std::string contents;
   bool read = os_read_file(path_in(defiles_dir, file_name).c_str(), &contents);
 
@@ -317,7 +317,7 @@ void collect_file_names(const char* pattern, char* buffer, size_t capacity) {
 }
 
 int16_t choose_pad_size() {
-  WindowHandle popup = mplus_popup_open_text(2, 46, 13, 79, 2, 5, 0);
+  WindowHandle popup = mplus_popup_open_text(2, 46, 13, 79, MPLUS_STYLE_DOUBLE_FRAME, 5, 0);
   gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 7, "Select Pad Size");
   write_at(2, 10, "(diameter)");
@@ -349,9 +349,9 @@ int16_t preview_symbol(const char* file_name) {
   view_window.scale_x = static_cast<float>(screen_layout.max_x / 8);
   view_window.scale_y = static_cast<float>(screen_layout.max_y / 6);
   const float sx = view_window.scale_x, sy = view_window.scale_y;
-  WindowHandle popup =
-      mplus_popup_open(static_cast<int>(PAD_OFFSET_X * sx), static_cast<int>(PAD_OFFSET_Y * sy),
-                       static_cast<int>(4.0f * sx), static_cast<int>(3.0f * sy), 2, 4, screen_layout.background_colour);
+  WindowHandle popup = mplus_popup_open(static_cast<int>(PAD_OFFSET_X * sx), static_cast<int>(PAD_OFFSET_Y * sy),
+                                        static_cast<int>(4.0f * sx), static_cast<int>(3.0f * sy),
+                                        MPLUS_STYLE_DOUBLE_FRAME, 4, screen_layout.background_colour);
   mplus_window_select(popup);
   mplus_window_set_origin(popup, 0, 0);
 

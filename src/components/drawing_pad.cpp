@@ -86,7 +86,8 @@ void enter_pad(SetAside* saved, WindowHandle* window) {
   const float sx = view_window.scale_x, sy = view_window.scale_y;
   *window = mplus_popup_open(static_cast<int>(PAD_OFFSET_X * sx), static_cast<int>(PAD_OFFSET_Y * sy),
                              static_cast<int>((PAD_OFFSET_X + PAD_SIDE) * sx),
-                             static_cast<int>((PAD_OFFSET_Y + PAD_SIDE) * sy), 2, 4, screen_layout.background_colour);
+                             static_cast<int>((PAD_OFFSET_Y + PAD_SIDE) * sy), MPLUS_STYLE_DOUBLE_FRAME, 4,
+                             screen_layout.background_colour);
   mplus_window_clear(*window);
   gr_set_text_colour(PROMPT_COLOUR);
 }
@@ -256,7 +257,7 @@ void pad_text(WindowHandle window) {
     if (!ask_point(window, "Select starting point for text.", &x, &y, &right)) return;
 
     mplus_mouse_hide();
-    WindowHandle popup = mplus_popup_open_text(10, 20, 16, 60, 2, 1, 0);
+    WindowHandle popup = mplus_popup_open_text(10, 20, 16, 60, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
     float size = 0;
     int16_t orientation = 1;
     char text[TEXT_LENGTH + 1] = {};
@@ -307,7 +308,7 @@ void pad_snap(WindowHandle window) {
     end_pad_drawing();
     return;
   }
-  WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, 2, 1, 0);
+  WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
   mplus_mouse_hide();
   gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 1, "Enter graphic snap value: ");
@@ -347,7 +348,7 @@ void transform_pad(Point point, Length length) {
 
 void pad_scale(WindowHandle window) {
   mplus_mouse_hide();
-  WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, 2, 1, 0);
+  WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
   gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 1, "Enter scale factor: ");
   float factor = 0;
@@ -423,7 +424,7 @@ void close_form(WindowHandle popup, WindowHandle window) {
 // The form of Save and Load Diagram, with its first question.
 WindowHandle open_file_form(const char* question) {
   mplus_mouse_hide();
-  WindowHandle popup = mplus_popup_open_text(5, 5, 9, 53, 2, 1, 0);
+  WindowHandle popup = mplus_popup_open_text(5, 5, 9, 53, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
   gr_set_text_colour(PROMPT_COLOUR);
   write_at(1, 1, question);
   return popup;

@@ -149,7 +149,7 @@ void draw_circle_command() { draw_circle_or_arc(false); }
 void enter_text(int16_t slot) {
   if (slot < 0 || slot >= SLOT_COUNT) return;
   gr_set_text_colour(PROMPT_COLOUR);
-  WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, 2, 2, 0);
+  WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, MPLUS_STYLE_DOUBLE_FRAME, 2, 0);
   if (popup == NO_WINDOW) return;  // no room to ask: nothing is entered
   mplus_mouse_hide();
 

@@ -58,7 +58,7 @@ void run_export(int last_col, const char* question, int field_col, const char* e
                 bool (*write)(const char* path), const char* failure_text) {
   mplus_mouse_hide();
   gr_set_text_colour(PROMPT_COLOUR);
-  WindowHandle prompt = mplus_popup_open_text(5, 5, 9, last_col, 2, 1, 0);
+  WindowHandle prompt = mplus_popup_open_text(5, 5, 9, last_col, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
   char name[FILE_NAME_CAPACITY];
   if (ask_output_name(question, field_col, extension, name)) {
     write_padded(2, progress, 38);

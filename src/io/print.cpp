@@ -231,7 +231,7 @@ void print_drawing(char* file_name, int16_t mode) {
   }
   mplus_mouse_hide();
   gr_set_text_colour(PROMPT_COLOUR);
-  WindowHandle popup = mplus_popup_open_text(5, 5, 9, 61, 2, 1, 0);
+  WindowHandle popup = mplus_popup_open_text(5, 5, 9, 61, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
   write_padded(1, "Calculating and writing...", 38);
   bool written = os_write_file_replacing(plot_name, format_plot_file(mode));
   mplus_popup_close(popup);

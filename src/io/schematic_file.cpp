@@ -26,7 +26,7 @@ constexpr int MAX_PAD_SIZE_CODE = 6;
 WindowHandle open_prompt_window() {
   mplus_mouse_hide();
   gr_set_text_colour(PROMPT_COLOUR);
-  return mplus_popup_open_text(5, 5, 9, 53, 2, 1, 0);
+  return mplus_popup_open_text(5, 5, 9, 53, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
 }
 
 void leave(WindowHandle prompt) {
@@ -47,7 +47,7 @@ std::string name_to_create(const char* file_name) {
 
 void warn_about_zero_space() {
   gr_set_text_colour(HIGHLIGHT_COLOUR);
-  WindowHandle popup = mplus_popup_open_text(9, 10, 13, 70, 2, 4, 0);
+  WindowHandle popup = mplus_popup_open_text(9, 10, 13, 70, MPLUS_STYLE_DOUBLE_FRAME, 4, 0);
   write_at(1, 1, "The save drive has ZERO space available now, you should");
   write_at(2, 1, "resave your information on a larger disk to be safe!!!!");
   write_at(3, 1, "            Press [SPACE] to continue");

@@ -77,8 +77,10 @@ void mplus_box_close();
 // ("\n" breaks lines), waits for a button and closes it; returns the index.
 int mplus_box_show(int kind, int buttons, const char* text);
 
-// Windows. Style 2 draws a double outline in the frame colour with the
-// drawing area 2 pixels inside; styles 1, 4 and 5 have no frame.
+// Windows. MPLUS_STYLE_DOUBLE_FRAME draws a double outline in the frame
+// colour with the drawing area 2 pixels inside; styles 1, 4 and 5 have no
+// frame.
+constexpr int MPLUS_STYLE_DOUBLE_FRAME = 2;
 WindowHandle mplus_base_window_create(int x1, int y1, int x2, int y2, int style, int frame_colour, int fill_colour);
 void mplus_base_window_destroy(WindowHandle w);
 WindowHandle mplus_popup_open(int x1, int y1, int x2, int y2, int style, int frame_colour, int fill_colour);

@@ -8,7 +8,7 @@
 
 void device_error_handler() {
   WindowHandle previous = mplus_current_window();
-  WindowHandle popup = mplus_popup_open_text(11, 9, 14, 71, 2, 1, 0);
+  WindowHandle popup = mplus_popup_open_text(11, 9, 14, 71, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
   gr_set_text_position(1, 1);
   gr_set_text_colour(HIGHLIGHT_COLOUR);
   gr_write_text("DEVICE ERROR: Check disk drive or printer and press [SPACE].\n");

@@ -31,6 +31,10 @@ constexpr float PAD_SIDE = 5.0f;
 constexpr float PAD_OFFSET_X = 1.5f;
 constexpr float PAD_OFFSET_Y = 0.5f;
 
+// Creates the drawing window for the screen layout's mode: framed, below the
+// menu bar, filled with the background colour.
+void create_drawing_window();
+
 // The row of the prompt line and the pixel rows of the drawing window for a
 // mode of the start-up table; returns false for a mode not in it.
 bool screen_layout_for_mode(int mode, ScreenLayout* layout);

@@ -20,7 +20,7 @@ constexpr float MAX_SNAP = 2.0f;
 // The popup every one-number question of these commands uses.
 WindowHandle open_question(const char* question) {
   gr_set_text_colour(PROMPT_COLOUR);
-  WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, 2, 1, 0);
+  WindowHandle popup = mplus_popup_open_text(10, 20, 13, 60, MPLUS_STYLE_DOUBLE_FRAME, 1, 0);
   write_at(1, 1, question);
   return popup;
 }
@@ -213,7 +213,7 @@ void set_snap() {
 
 void drawing_info(const char* current_file_name) {
   mplus_mouse_hide();
-  WindowHandle popup = mplus_popup_open_text(4, 13, 10, 67, 2, 5, 0);
+  WindowHandle popup = mplus_popup_open_text(4, 13, 10, 67, MPLUS_STYLE_DOUBLE_FRAME, 5, 0);
   gr_set_text_colour(PROMPT_COLOUR);
   char line[128];
   snprintf(line, sizeof line, "Free memory=%dk", mplus_free_memory_kb());
