@@ -183,7 +183,7 @@ void enter_connections(ConnectionEditor* editor) {
         const ComponentSlot& from = drawing_store.slots[source];
         const ComponentSlot& to = drawing_store.slots[destination];
         mplus_mouse_show();
-        char question[80];
+        char question[96];
         snprintf(question, sizeof question, "Is this Okay?\n\nFrom: %s Pin# %d\nTo:   %s Pin# %d\n", from.designation,
                  source_pin, to.designation, destination_pin);
         int button = mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_YES_NO, question);
