@@ -5,15 +5,16 @@ set(VELMORA_WEB_OUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the page and what it l
 
 file(GLOB_RECURSE WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 list(FILTER WEB_SRC EXCLUDE REGEX "/src/platform/sdl/")
+list(FILTER WEB_SRC EXCLUDE REGEX "/src/zorvel/")
 list(FILTER WEB_SRC EXCLUDE REGEX "/src/platform/png\\.cpp$")
 set(WEB_PRINT_SRC
-  ${CMAKE_SOURCE_DIR}/tools/zorvel/plot_reader.cpp
-  ${CMAKE_SOURCE_DIR}/tools/zorvel/plot_page.cpp
-  ${CMAKE_SOURCE_DIR}/tools/zorvel/render_svg.cpp
-  ${CMAKE_SOURCE_DIR}/tools/zorvel/web/web_print.cpp)
+  ${CMAKE_SOURCE_DIR}/src/zorvel/plot_reader.cpp
+  ${CMAKE_SOURCE_DIR}/src/zorvel/plot_page.cpp
+  ${CMAKE_SOURCE_DIR}/src/zorvel/render_svg.cpp
+  ${CMAKE_SOURCE_DIR}/src/zorvel/web/web_print.cpp)
 
 add_executable(velmora ${WEB_SRC} ${WEB_PRINT_SRC} ${FONT_CPP})
-target_include_directories(velmora PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/zorvel)
+target_include_directories(velmora PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/zorvel)
 target_link_libraries(velmora PRIVATE velmora_number_kits)
 target_compile_options(velmora PRIVATE -O2)
 set(WEB_EXPORTS _velmora_web_run _velmora_web_feed _velmora_web_pointer _velmora_web_wheel _velmora_web_screen
