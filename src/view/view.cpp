@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
 #include "view/stroke_font.h"

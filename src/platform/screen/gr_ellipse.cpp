@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/gr.h"
-#include "platform/gr_internal.h"
+#include "platform/screen/gr.h"
+#include "platform/screen/gr_internal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 // Everything gr keeps that the kit changes while drawing its own parts.
 struct KitGrState {
