@@ -10,6 +10,7 @@
 
 #include "platform/screen/console_fonts.h"
 #include "platform/screen/gr_internal.h"
+#include "platform/screen/gr_masks.h"
 
 namespace {
 
