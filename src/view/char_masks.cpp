@@ -1,13 +1,5 @@
 #include "view/char_masks.h"
 
-#include "platform/screen/gr_masks.h"
-
-namespace {
-
-GrMaskTable<11> char_masks;
-
-}  // namespace
-
 bool char_mask_key(int shape, int x_count, int y_count, const int* px, const int* py, uint64_t* key) {
   uint64_t k = static_cast<uint64_t>(shape);
   for (int i = 1; i < x_count; ++i) {
@@ -24,21 +16,12 @@ bool char_mask_key(int shape, int x_count, int y_count, const int* px, const int
   return true;
 }
 
-bool draw_char_mask(const CharPixels& c) {
-  const uint64_t key = c.key;
-  if (!key) return false;
-  GrKeptMask& kept = char_masks.entry(key);
-  if (kept.key != key) {
-    int ends[CHAR_STROKES_MAX][4];
-    char_ends(c, ends);
-    int corner_x, corner_y;
-    uint64_t mask;
-    if (!gr_line_mask(ends, c.stroke_count, &corner_x, &corner_y, &mask)) return false;
-    kept = GrKeptMask{key, mask};
-  }
-  // Every coordinate is some stroke's end, so the first column and row
-  // (the smallest, the steps being upward) are the mask's corner.
-  const uint8_t* last = c.ends[c.stroke_count - 1];
-  gr_put_line_mask(c.px[0], c.py[0], kept.mask, c.px[last[2]], c.py[last[3]]);
+bool char_mask_make(const CharPixels& c, GrKeptMask* entry) {
+  int ends[CHAR_STROKES_MAX][4];
+  char_ends(c, ends);
+  int corner_x, corner_y;
+  uint64_t mask;
+  if (!gr_line_mask(ends, c.stroke_count, &corner_x, &corner_y, &mask)) return false;
+  *entry = GrKeptMask{c.key, mask};
   return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/screen/gr_masks.h"
 #include "view/stroke_font.h"
 
 // The key: shape, then a bit per coordinate after the first, set where it
@@ -49,6 +50,26 @@ inline void char_ends(const CharPixels& c, int (*ends)[4]) {
   }
 }
 
+// The kept masks; an entry is made by char_mask_make when its key is missing.
+inline GrMaskTable<11>& char_mask_table() {
+  static GrMaskTable<11> table;  // zero-initialised: every entry empty
+  return table;
+}
+// The mask of the character's strokes, kept under *entry; false when the
+// strokes span more than a mask.
+bool char_mask_make(const CharPixels& c, GrKeptMask* entry);
+
 // Draws the character's strokes from its kept mask, making the mask when
-// missing; false when the character has none.
-bool draw_char_mask(const CharPixels& c);
+// missing; false when the character has none. Inline: it runs for every
+// character of every text, and mostly finds its mask.
+inline bool draw_char_mask(const CharPixels& c) {
+  const uint64_t key = c.key;
+  if (!key) return false;
+  GrKeptMask& kept = char_mask_table().entry(key);
+  if (kept.key != key && !char_mask_make(c, &kept)) return false;
+  // Every coordinate is some stroke's end, so the first column and row
+  // (the smallest, the steps being upward) are the mask's corner.
+  const uint8_t* last = c.ends[c.stroke_count - 1];
+  gr_put_line_mask(c.px[0], c.py[0], kept.mask, c.px[last[2]], c.py[last[3]]);
+  return true;
+}
