@@ -1,6 +1,6 @@
 // What the kit's own files share: gr state kept around the kit's drawing,
 // saved screen areas, cells in chosen colours and the raw event source.
-// Not for use outside src/platform/mplus*.cpp.
+// Not for use outside src/platform/kit/mplus*.cpp.
 #pragma once
 #include <cstdint>
 #include <string>
