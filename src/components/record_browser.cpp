@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/gr.h"
 #include "platform/keycodes.h"
+#include "platform/screen/gr.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "edit/pick_delete.h"
-#include "platform/gr.h"
 #include "platform/keycodes.h"
+#include "platform/screen/gr.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "view/picks.h"

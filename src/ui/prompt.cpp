@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gr.h"
 #include "platform/keycodes.h"
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
+#include "platform/screen/gr.h"
 #include "ui/screen_layout.h"
 
 namespace {

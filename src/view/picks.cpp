@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/gr.h"
 #include "platform/keycodes.h"
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
+#include "platform/screen/gr.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
