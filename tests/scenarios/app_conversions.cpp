@@ -50,6 +50,40 @@ TEST(Conversions, PrintMakesAPdfThroughThePlotFile) {
   EXPECT_FALSE(file_exists(dir.file("out.pdf.plot")));
 }
 
+// A box from (1, 1) to (5, 4) with a line across its middle each way,
+// printed whole: the box's sides lie on the plot area's edges (top, left and
+// right) or inside it (bottom), and every stroke is as thick as the middle
+// ones. At 288 dots an inch the 0.6-point stroke is 2.4 pixels.
+TEST(Conversions, ThePrintedPagesOutermostStrokesAreWhole) {
+  TempDir dir;
+  write_file(dir.file("box.sch"),
+             "0.000  0.000  8.000  6.000\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n0  0\r\n"
+             "0.000  0.000  0.000  0.000\r\n6\r\n1.000  1.000  5.000  1.000  0\r\n5.000  1.000  5.000  4.000  0\r\n"
+             "5.000  4.000  1.000  4.000  0\r\n1.000  4.000  1.000  1.000  0\r\n1.000  2.500  5.000  2.500  0\r\n"
+             "3.000  1.000  3.000  4.000  0\r\n0\r\n0\r\n0\r\n");
+  std::string output;
+  ASSERT_EQ(convert(dir, "print box.sch box.pdf", &output), 0) << output;
+  ASSERT_EQ(system(("cd '" + dir.path() + "' && pdftoppm -r 288 -aa no -aaVector no -png -singlefile box.pdf page").c_str()), 0);
+  ScreenImage page;
+  ASSERT_TRUE(read_png(dir.file("page.png"), &page));
+  ASSERT_EQ(page.width, 612 * 4);
+  // 297.5 plot units a drawing unit, 540 / 1190 points a plot unit, from
+  // (36, 36) points: page pixel of a drawing coordinate.
+  auto pixel = [](float d) { return static_cast<int>((36 + (d - 1) * 297.5 * 540 / 1190) * 4); };
+  auto across = [&](int x, int y, bool down) {  // dark pixels of a stroke crossed at (x, y)
+    int n = 0;
+    for (int i = -8; i <= 8; ++i) n += (down ? page.at(x, y + i) : page.at(x + i, y)) == 0;
+    return n;
+  };
+  const int middle_row = across(pixel(2), pixel(2.5f), true), middle_column = across(pixel(3), pixel(2), false);
+  EXPECT_GE(middle_row, 2);
+  EXPECT_LE(middle_row, 3);
+  EXPECT_EQ(across(pixel(2), pixel(1), true), middle_row) << "top";
+  EXPECT_EQ(across(pixel(2), pixel(4), true), middle_row) << "bottom";
+  EXPECT_EQ(across(pixel(1), pixel(2), false), middle_column) << "left";
+  EXPECT_EQ(across(pixel(5), pixel(2), false), middle_column) << "right";
+}
+
 struct FailureCase {
   const char* name;
   const char* input;   // written to in.sch unless null
