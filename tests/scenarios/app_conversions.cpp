@@ -36,10 +36,15 @@ TEST(Conversions, RenderShowsTheDrawingFittedToTheWindow) {
   for (int y = 20; y < 460; ++y)
     for (int x = 2; x < 638; ++x) drawn += image.at(x, y) == 3;
   EXPECT_GT(drawn, 1500);
-  // Zoom Total puts the drawing's top-left entity at the window's edge.
-  int left_column = 0;
-  for (int y = 20; y < 460; ++y) left_column += image.at(2, y) == 3;
-  EXPECT_GT(left_column, 0);
+  // Centred with a margin: nothing drawn in the window's 8 outer columns,
+  // something in the 9th.
+  int left_columns = 0, ninth = 0;
+  for (int y = 20; y < 460; ++y) {
+    for (int x = 2; x < 10; ++x) left_columns += image.at(x, y) == 3;
+    ninth += image.at(10, y) == 3;
+  }
+  EXPECT_EQ(left_columns, 0);
+  EXPECT_GT(ninth, 0);
 }
 
 TEST(Conversions, PrintMakesAPdfThroughThePlotFile) {
