@@ -26,9 +26,11 @@ DeviceErrorHandler device_error_handler_installed = nullptr;
 // Failures of the medium, as opposed to a name that cannot be opened.
 bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
 
-// A failed call: the handler runs for device errors; the result is false either way.
+// A failed call: the handler runs for device errors; the result is false
+// either way, with errno telling why for the caller's message.
 bool fail_with(int e) {
   if (is_device_errno(e)) os_report_device_error();
+  errno = e;
   return false;
 }
 
@@ -157,9 +159,9 @@ void os_report_device_error() {
 }
 
 bool os_can_open_for_reading(const char* path) {
-  if (!path) return false;
+  if (!path) return fail_with(EINVAL);
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   close(fd);
@@ -169,10 +171,10 @@ bool os_can_open_for_reading(const char* path) {
 // A regular file is read in one go into a string of its size; what has no
 // size to tell (a pipe, a device) or grew meanwhile is read on in pieces.
 bool os_read_file(const char* path, std::string* contents) {
-  if (!path || !contents) return false;
+  if (!path || !contents) return fail_with(EINVAL);
   contents->clear();
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
@@ -226,11 +228,11 @@ void remove_stale_temporaries(const std::string& dir, const std::string& base) {
 
 bool os_replacing_open(const char* path, OsReplacingFile* file) {
   *file = OsReplacingFile{};
-  if (!path || !*path) return false;
+  if (!path || !*path) return fail_with(ENOENT);
   file->target = os_resolve_name(path);
   std::string base;
   split_path(file->target, &file->dir, &base);
-  if (base.empty() || is_directory(file->target)) return false;
+  if (base.empty() || is_directory(file->target)) return fail_with(EISDIR);
   std::string temp = file->dir + "." + base + ".XXXXXX";
   remove_stale_temporaries(file->dir, base);
   std::vector<char> name(temp.begin(), temp.end());
@@ -253,9 +255,11 @@ bool os_replacing_open(const char* path, OsReplacingFile* file) {
   return true;
 }
 
+// The device error is reported once, at the commit.
 bool os_replacing_write(OsReplacingFile* file, const char* data, size_t size) {
-  if (file->fd < 0 || file->error) return false;
-  return write_all(file->fd, data, size, &file->error);
+  if (file->fd >= 0 && !file->error && write_all(file->fd, data, size, &file->error)) return true;
+  errno = file->fd < 0 ? EBADF : file->error;
+  return false;
 }
 
 void os_replacing_abandon(OsReplacingFile* file) {
@@ -266,7 +270,7 @@ void os_replacing_abandon(OsReplacingFile* file) {
 }
 
 bool os_replacing_commit(OsReplacingFile* file) {
-  if (file->fd < 0) return false;
+  if (file->fd < 0) return fail_with(EBADF);
   const int fd = file->fd;
   file->fd = -1;
   int error = file->error;

@@ -21,6 +21,8 @@ std::vector<std::string> os_list_files();
 // one, or the name as given when nothing matches).
 std::string os_resolve_name(const char* path);
 
+// A call that fails leaves errno telling why, for the caller's message.
+
 // Device errors: an I/O failure of the medium (no space, read-only file
 // system, I/O error, quota) while a file is written, read or closed calls the
 // installed handler, then the operation returns as failed.

@@ -93,6 +93,7 @@ struct FailureCase {
   const char* name;
   const char* input;   // written to in.sch unless null
   const char* words;
+  const char* message;  // what is said, the system's reason included
 };
 
 class ConversionFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -102,20 +103,34 @@ TEST_P(ConversionFailure, WritesNothingAndSaysWhy) {
   if (GetParam().input) write_file(dir.file("in.sch"), GetParam().input);
   std::string output;
   EXPECT_NE(convert(dir, GetParam().words, &output), 0);
-  EXPECT_NE(output.find("velmora: "), std::string::npos) << output;
+  EXPECT_EQ(output, std::string("velmora: ") + GetParam().message + "\n");
   EXPECT_FALSE(file_exists(dir.file("out")));
   EXPECT_FALSE(file_exists(dir.file("missing-folder")));
 }
 
+const char* const EMPTY_SCHEMATIC =
+    "0.000  0.000  8.089  6.063\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n"
+    "0  0\r\n0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n0\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConversionFailure,
-    ::testing::Values(FailureCase{"MissingInput", nullptr, "export-dxf nothing.sch out"},
-                      FailureCase{"TruncatedInput", "0.000  0.000  8.089  6.063\r\n0.000\r\n3\r\nfirst\r\n",
-                                  "export-netlist in.sch out"},
-                      FailureCase{"GarbledInput", "this is not a schematic\n", "render in.sch out"},
-                      FailureCase{"UnwritableOutput", "0.000  0.000  8.089  6.063\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n"
-                                                      "0  0\r\n0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n0\r\n",
-                                  "export-dxf in.sch missing-folder/out.dxf"}),
+    ::testing::Values(
+        FailureCase{"MissingInput", nullptr, "export-dxf nothing.sch out",
+                    "cannot open nothing.sch: No such file or directory"},
+        FailureCase{"InputIsAFolder", nullptr, "render . out", "cannot open .: Is a directory"},
+        FailureCase{"TruncatedInput", "0.000  0.000  8.089  6.063\r\n0.000\r\n3\r\nfirst\r\n",
+                    "export-netlist in.sch out", "in.sch is not a complete schematic file; nothing was written"},
+        FailureCase{"GarbledInput", "this is not a schematic\n", "render in.sch out",
+                    "in.sch is not a complete schematic file; nothing was written"},
+        FailureCase{"UnwritableOutput", EMPTY_SCHEMATIC, "export-dxf in.sch missing-folder/out.dxf",
+                    "cannot write missing-folder/out.dxf: No such file or directory"},
+        FailureCase{"NetlistUnderAFile", EMPTY_SCHEMATIC, "export-netlist in.sch in.sch/x.nlt",
+                    "cannot write in.sch/x.nlt: Not a directory"},
+        FailureCase{"PictureUnderAFile", EMPTY_SCHEMATIC, "render in.sch in.sch/x.png",
+                    "cannot write in.sch/x.png: Not a directory"},
+        FailureCase{"PageInAMissingFolder", EMPTY_SCHEMATIC, "print in.sch missing-folder/out.pdf",
+                    "cannot write the plot file missing-folder/out.pdf.plot: No such file or directory"},
+        FailureCase{"PictureOverAFolder", EMPTY_SCHEMATIC, "render in.sch .", "cannot write .: Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -180,6 +180,42 @@ TEST(Companion, ABadPlotFileIsReportedAndLeftInPlace) {
   EXPECT_EQ(read_file(dir.file("PRA00001")), bad);
 }
 
+// Every file the print program reads or writes, when that fails, is named
+// with the system's reason.
+TEST(Companion, AFileThatCannotBeReadOrWrittenIsNamedWithTheReason) {
+  struct MessageCase {
+    const char* words;  // after the program's name, in a folder holding the plot file "plot"
+    const char* message;
+  };
+  const std::string long_name(300, 'a');
+  const MessageCase cases[] = {
+      {"--pdf missing/out.pdf plot", "zorvel: cannot write missing/out.pdf: No such file or directory\n"},
+      {"--svg plot/out.svg plot", "zorvel: cannot write plot/out.svg: Not a directory\n"},
+      {"--pdf out.pdf nothing", "zorvel: cannot read the plot file nothing: No such file or directory\n"},
+      {"--svg out.svg .", "zorvel: cannot read the plot file .: Is a directory\n"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.words);
+    TempDir dir;
+    write_file(dir.file("plot"), "LINE\r\n1.000  2.000  3.000  4.000  0\r\n");
+    const std::string command = "cd '" + dir.path() + "' && '" + zorvel_binary() + "' " + c.words + " 2> err.txt";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_EQ(read_file(dir.file("err.txt")), c.message);
+  }
+  // Printing proper: a page name the system refuses, and no editor beside
+  // the print program to start again.
+  TempDir dir;
+  fs::copy_file(zorvel_binary(), dir.file("zorvel"));
+  write_file(dir.file("PRB00002"), "LINE\r\n1.000  2.000  3.000  4.000  0\r\n");
+  const std::string command = "cd '" + dir.path() + "' && CUPS_SERVER=127.0.0.1:1 ./zorvel PRB00002 " + long_name +
+                              ".sch 2> err.txt";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_EQ(read_file(dir.file("err.txt")),
+            "zorvel: cannot make " + long_name + ".pdf: File name too long; nothing was printed\n"
+            "zorvel: cannot start the editor " + dir.path() + "/velmora again: No such file or directory\n");
+  EXPECT_TRUE(file_exists(dir.file("PRB00002")));  // kept for another try
+}
+
 // Printing proper: the page goes to the spooler when there is one (here
 // there is none, so it is kept), the plot file goes, and the editor beside
 // the program is started again with the schematic.

@@ -16,39 +16,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "io/print_result.h"
 #include "page_name.h"
+#include "platform/os.h"
 #include "plot_reader.h"
 #include "printer.h"
 #include "render.h"
 
 namespace {
 
-// False with errno telling why.
-bool read_whole_file(const char* path, std::string* contents) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  *contents = buffer.str();
-  if (!in.bad()) return true;
-  if (errno == 0) errno = EIO;
-  return false;
-}
 
 enum class Format { PDF, SVG };
 
 // Reads and renders; tells the user what is wrong with a plot file.
 bool render_plot(const char* plot_path, const char* out_path, Format format) {
   std::string contents;
-  if (!read_whole_file(plot_path, &contents)) {
-    fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, strerror(errno ? errno : ENOENT));
+  if (!os_read_file(plot_path, &contents)) {
+    fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, strerror(errno));
     return false;
   }
   std::vector<PlotRecord> records;
