@@ -28,7 +28,6 @@
 
 namespace {
 
-
 enum class Format { PDF, SVG };
 
 // Reads and renders; tells the user what is wrong with a plot file.
@@ -106,7 +105,10 @@ int print_and_return(const char* plot_path, const char* schematic) {
   const std::string name = page_name(plot_path, schematic);
   std::string pdf, result;
   if (!claim_pdf_name(name, &pdf)) {
-    fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), strerror(errno));
+    if (errno == EEXIST)
+      fprintf(stderr, "zorvel: no file name is free for %s.pdf; nothing was printed\n", name.c_str());
+    else
+      fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), strerror(errno));
   } else if (render_plot(plot_path, pdf.c_str(), Format::PDF)) {
     result = print_page(pdf, name.c_str());
     remove(plot_path);

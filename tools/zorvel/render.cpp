@@ -59,8 +59,7 @@ bool render_page(const std::vector<PlotRecord>& records, cairo_surface_t* surfac
   cairo_paint(cr);
   cairo_translate(cr, plot_page_left(), PAGE_MARGIN);
   cairo_scale(cr, k, k);
-  // Nothing outside the plot area (and the outer half of its edge strokes)
-  // reaches the paper.
+  // Nothing beyond the plot area and half a stroke around it reaches the paper.
   const PlotClip clip = plot_page_clip();
   cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
   cairo_clip(cr);
