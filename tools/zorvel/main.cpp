@@ -53,6 +53,12 @@ bool render_plot(const char* plot_path, const char* out_path, Format format) {
   return true;
 }
 
+// A file this program is done with; one that stays is named with the reason.
+void remove_file(const char* what, const std::string& path) {
+  if (remove(path.c_str()) != 0 && errno != ENOENT)
+    fprintf(stderr, "zorvel: cannot remove %s %s: %s\n", what, path.c_str(), strerror(errno));
+}
+
 std::string own_dir() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -84,7 +90,7 @@ std::string print_page(const std::string& pdf, const char* title) {
   std::string printer, detail;
   switch (print_on_default_printer(pdf.c_str(), title, &printer, &detail)) {
     case PrintOutcome::PRINTED:
-      remove(pdf.c_str());
+      remove_file("the printed page", pdf);
       return "printed\n" + printer + "\n";
     case PrintOutcome::NO_SERVER:
       fprintf(stderr, "zorvel: no print server answers, so no printer is set up; the drawing is kept as %s\n",
@@ -111,9 +117,9 @@ int print_and_return(const char* plot_path, const char* schematic) {
       fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), strerror(errno));
   } else if (render_plot(plot_path, pdf.c_str(), Format::PDF)) {
     result = print_page(pdf, name.c_str());
-    remove(plot_path);
+    remove_file("the plot file", plot_path);
   } else {
-    remove(pdf.c_str());
+    remove_file("the unfinished page", pdf);
   }
   return restart_editor(schematic, result);
 }
