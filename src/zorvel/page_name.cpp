@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace {
 

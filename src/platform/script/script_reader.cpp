@@ -1,4 +1,4 @@
-#include "platform/headless/script_reader.h"
+#include "platform/script/script_reader.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "platform/keycodes.h"
-#include "platform/mplus.h"
-#include "platform/os.h"
+#include "platform/kit/mplus.h"
+#include "platform/os/os.h"
 
 namespace {
 

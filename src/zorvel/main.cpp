@@ -21,7 +21,7 @@
 
 #include "io/print_result.h"
 #include "page_name.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "plot_reader.h"
 #include "printer.h"
 #include "render.h"
