@@ -161,7 +161,7 @@ void os_report_device_error() {
 bool os_can_open_for_reading(const char* path) {
   if (!path) return false;
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   close(fd);
