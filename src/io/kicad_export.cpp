@@ -53,6 +53,9 @@ std::string mm(Length value) {
 
 std::string point(const char* token, Length x, Length y) { return "(" + std::string(token) + " " + mm(x) + " " + mm(y) + ")"; }
 
+// A string between quotes, in the S-expressions and in the project's JSON
+// alike: both escape the quote and the backslash, and no control character
+// is left to escape.
 std::string quoted(const std::string& text) { return "\"" + kicad_quoted(text) + "\""; }
 
 // The length of the UTF-8 sequence starting at text[i], or 0 when the bytes
@@ -85,15 +88,6 @@ std::string utf8_text(const std::string& text) {
     }
   }
   return out;
-}
-
-std::string json_quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : utf8_text(text)) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
 }
 
 std::string connection_words(int number, const ConnectionRecord& c) {
@@ -256,9 +250,9 @@ std::string format_library_table(const std::string& name) {
 // The project file: what KiCad does not find here it takes from its
 // defaults; the netlist is where Import Netlist first looks.
 std::string format_project_file(const std::string& name) {
-  return "{\n  \"meta\": {\n    \"filename\": " + json_quoted(name + ".kicad_pro") +
+  return "{\n  \"meta\": {\n    \"filename\": " + quoted(name + ".kicad_pro") +
          ",\n    \"version\": 1\n  },\n  \"pcbnew\": {\n    \"last_paths\": {\n      \"netlist\": " +
-         json_quoted(name + ".net") + "\n    }\n  }\n}\n";
+         quoted(name + ".net") + "\n    }\n  }\n}\n";
 }
 
 // The footprint of one definition file and pad size, made once.

@@ -11,6 +11,7 @@ usage: check_kicad.py --velmora BUILD/velmora [--picture OUT.svg]
 Run from the repository root (the starter library is read from library/).
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -278,7 +279,7 @@ def drc_violations(board, work):
     return count, text
 
 
-def check_project(velmora, schematic, work, label, run_drc, picture=None):
+def check_project(velmora, schematic, work, label, run_drc, picture=None, expected_errors=()):
     out = os.path.join(work, label)
     run = subprocess.run([velmora, "export-kicad", schematic, out], capture_output=True, text=True)
     if run.returncode != 0:
@@ -288,6 +289,9 @@ def check_project(velmora, schematic, work, label, run_drc, picture=None):
     for f in ["%s.kicad_pro" % name, "%s.net" % name, "fp-lib-table", "%s.pretty" % name]:
         if not os.path.exists(os.path.join(out, f)):
             fail("%s: %s missing" % (label, f))
+    project = json.load(open(os.path.join(out, name + ".kicad_pro"), encoding="utf-8"))
+    if project["meta"]["filename"] != name + ".kicad_pro":
+        fail("%s: the project file names %s" % (label, project["meta"]["filename"]))
     _, comps, nets = read_netlist(os.path.join(out, name + ".net"))
     parts, connections = read_schematic(schematic)
     defiles = os.path.join(os.path.dirname(schematic), "defiles")
@@ -297,11 +301,22 @@ def check_project(velmora, schematic, work, label, run_drc, picture=None):
     # that looks like the drawing; the starter parts on a grid.
     places = {p[1]: (12 * p[5][0], 12 * p[5][1]) for p in parts} if picture else None
     errors = import_netlist(board, lib, comps, nets, 25, places)
-    for e in errors:
-        fail("%s: import: %s" % (label, e))
-    got, want = board_groups(board), expected_groups(parts, connections)
+    if errors != list(expected_errors):
+        fail("%s: import said %s, not %s" % (label, errors, list(expected_errors)))
+    want = expected_groups(parts, connections)
+    listed = sorted(sorted(nodes) for _, nodes in nets)
+    if listed != want:
+        fail("%s: the netlist's nets %s are not the connections' groups %s" % (label, listed, want))
+    # On the board, less the pins of components that have no footprint.
+    placed = {fp.GetReference() for fp in board.GetFootprints()}
+    want = sorted(g for g in (sorted(n for n in group if n[0] in placed) for group in want) if g)
+    got = board_groups(board)
     if got != want:
         fail("%s: the board's nets %s are not the connections' groups %s" % (label, got, want))
+    names = {p[1]: p[0] for p in parts}
+    for fp in board.GetFootprints():
+        if fp.GetValue() != names[fp.GetReference()]:
+            fail("%s: %s's value is %r, not %r" % (label, fp.GetReference(), fp.GetValue(), names[fp.GetReference()]))
     print("%s: %d footprints loaded, %d components and %d nets imported, nets as the connections make them: %s"
           % (label, len(set(loaded.values())), len(board.GetFootprints()), len(nets), got == want))
     if run_drc:
@@ -370,6 +385,29 @@ def starter_parts_schematic(work):
     return path
 
 
+def odd_names_schematic(work):
+    """Names with quotes, backslashes and a Latin-1 byte, a definition file
+    whose name needs quoting, one that is missing, and a connection to a
+    designation no component has."""
+    folder = os.path.join(work, "odd")
+    os.makedirs(os.path.join(folder, "defiles"))
+    shutil.copy(os.path.join(LIBRARY, "defiles", "TO92.DEF"), os.path.join(folder, "defiles", 'Q"X.DEF'))
+    shutil.copy(os.path.join(LIBRARY, "defiles", "AXIAL2.DEF"), os.path.join(folder, "defiles", "AXIAL2.DEF"))
+    parts = [('Say "hi" \\ back', 'Q"1', 'Q"X.DEF', 3, 2), ("5\xb5F cap", "C\\1", "AXIAL2.DEF", 2, 1),
+             ("gone", "U9", "MISSING.DEF", 8, 1)]
+    connections = [('Q"1', 1, "C\\1", 2), ("C\\1", 1, "U9", 3), ("U9", 1, "X9", 1), ('Q"1', 3, "U9", 8)]
+    lines = ["0.000  0.000  8.000  6.000", "0.000", str(len(parts)),
+             "first", "fir", "dust", "0  0", "0.000  0.000  0.000  0.000", "0", "0", "0"]
+    for i, (name, des, deff, pins, pad) in enumerate(parts):
+        lines += [name, des, deff, "%d  %d" % (pins, pad), "%5.3f  0.000  %5.3f  1.000" % (i, i + 0.5), "0", "0", "0"]
+    lines.append(str(len(connections)))
+    for a, pa, b, pb in connections:
+        lines += [a, b, "%d  %d" % (pa, pb), "0"]
+    path = os.path.join(folder, 'odd "names".SCH')
+    open(path, "w", newline="", encoding="latin-1").write("".join(l + "\r\n" for l in lines))
+    return path
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--velmora", required=True)
@@ -381,6 +419,8 @@ def main():
         check_project(velmora, os.path.join(LIBRARY, "EXAMPLE.SCH"), work, "example", True,
                       os.path.abspath(args.picture) if args.picture else None)
         check_project(velmora, starter_parts_schematic(work), work, "starter-parts", True)
+        check_project(velmora, odd_names_schematic(work), work, "odd-names", False,
+                      expected_errors=["No footprint defined for symbol U9"])
     finally:
         if not os.environ.get("VELMORA_KEEP_TEMP"):
             shutil.rmtree(work, ignore_errors=True)
