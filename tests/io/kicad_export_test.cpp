@@ -102,6 +102,7 @@ TEST(KicadNames, FootprintNamesAndQuoting) {
       {"5\xb5" "F", "5\xc2\xb5" "F"},           // a Latin-1 byte as its character
       {"\xce\xa9 load", "\xce\xa9 load"},     // UTF-8 kept
       {"\xce", "\xc3\x8e"},                   // a sequence cut short is Latin-1 too
+      {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate is no character
   };
   for (const Case& c : cases) EXPECT_EQ(kicad_quoted(c.given), c.quoted) << c.given;
 }
