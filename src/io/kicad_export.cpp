@@ -418,6 +418,7 @@ void build_kicad_project(const std::string& name, const std::string& source, con
   project->name = name;
   project->files.clear();
   const std::string pretty = name + ".pretty";
+  project->folders = {pretty};
 
   // Footprints by definition file as found on disk and pad size.
   std::map<std::pair<std::string, int>, FootprintSource> made;
@@ -498,12 +499,7 @@ bool write_kicad_project(const std::string& outdir, const KicadProject& project,
   };
 
   bool ok = make_folder(outdir);
-  for (const KicadFile& f : project.files) {
-    const size_t slash = f.path.rfind(OS_SEPARATOR);
-    if (!ok || slash == std::string::npos) continue;
-    const std::string dir = path_in(outdir, f.path.substr(0, slash));
-    if (std::find(made.begin(), made.end(), dir) == made.end()) ok = make_folder(dir);
-  }
+  for (const std::string& folder : project.folders) ok = ok && make_folder(path_in(outdir, folder));
   std::vector<OsReplacingFile> files(project.files.size());
   for (size_t i = 0; ok && i < project.files.size(); ++i) {
     const std::string path = path_in(outdir, project.files[i].path);

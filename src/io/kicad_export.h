@@ -59,7 +59,8 @@ struct KicadFile {
 };
 struct KicadProject {
   std::string name;
-  std::vector<KicadFile> files;  // NAME.pretty/ footprints first, NAME.kicad_pro last
+  std::vector<std::string> folders;  // NAME.pretty, made even when it holds no footprint
+  std::vector<KicadFile> files;      // NAME.pretty/ footprints first, NAME.kicad_pro last
 };
 void build_kicad_project(const std::string& name, const std::string& source, const std::string& defiles_folder,
                          KicadProject* project, std::vector<std::string>* warnings);

@@ -1,6 +1,9 @@
 // The conversions from the command line on the shipped example schematic.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -134,6 +137,28 @@ TEST(KicadExport, WhatIsLeftOutIsToldAndTheExportStillSucceeds) {
             std::string::npos)
       << net;
   EXPECT_EQ(net.find("X9"), std::string::npos);
+  // The library the project's table names is there, if empty.
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("out/LONE.pretty")));
+}
+
+// A folder the user may not write in (as root, the export runs as nobody so
+// that the folder's mode counts).
+TEST(KicadExport, AFolderThatMayNotBeWrittenInGetsTheReasonAndNoHalfProject) {
+  TempDir dir;
+  write_file(dir.file("in.sch"), LONE_RESISTOR);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("ro").c_str(), 0555), 0);
+  const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string log = dir.file("convert.log");
+  const std::string command = "cd '" + dir.path() + "' && " + as_user + "'" + VELMORA_BINARY +
+                              "' export-kicad in.sch ro 2> '" + log + "'";
+  const int status = system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  const std::string output = read_file(log);
+  EXPECT_NE(output.find("velmora: cannot make the folder ro/in.pretty: Permission denied; the project was not written\n"),
+            std::string::npos)
+      << output;
+  EXPECT_TRUE(files_under(dir.file("ro")).empty());
 }
 
 struct KicadFailure {
