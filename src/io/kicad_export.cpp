@@ -423,6 +423,7 @@ void build_kicad_project(const std::string& name, const std::string& source, con
   // Footprints by definition file as found on disk and pad size.
   std::map<std::pair<std::string, int>, FootprintSource> made;
   std::map<std::string, std::string> made_from;  // footprint name -> the file it came from
+  std::map<std::string, std::string> resolved;   // definition file as named -> as found
   std::vector<KicadComponent> components;
   for (int i = 1; i <= drawing_store.component_count; ++i) {
     if (!first_with_designation(i)) continue;
@@ -434,7 +435,10 @@ void build_kicad_project(const std::string& name, const std::string& source, con
       continue;
     }
     KicadComponent component{i, "", slot.pin_count};
-    const std::string file = os_resolve_name(path_in(defiles_folder, slot.definition_file).c_str());
+    // Looked up once a name: components mostly share a few definition files.
+    auto [named, fresh] = resolved.emplace(slot.definition_file, std::string());
+    if (fresh) named->second = os_resolve_name(path_in(defiles_folder, slot.definition_file).c_str());
+    const std::string& file = named->second;
     auto key = std::make_pair(file, static_cast<int>(slot.pad_size_code));
     auto found = made.find(key);
     if (found == made.end()) {
