@@ -365,14 +365,19 @@ def plot(board, work, picture):
 
 
 def starter_parts_schematic(work):
-    """A schematic of every starter definition file at the pad sizes the
-    starter parts use, with connections between them."""
+    """A schematic of every starter definition file at each pad size from
+    0.05 to 0.08 inch (the sizes whose pads stay apart at 2.54 mm), with
+    connections between them."""
     shutil.copytree(os.path.join(LIBRARY, "defiles"), os.path.join(work, "defiles"))
-    parts = [("AX6", "R1", "AXIAL2.DEF", 2, 1), ("AX7", "R2", "AXIAL2.DEF", 2, 2), ("T", "Q1", "TO92.DEF", 3, 2),
-             ("D8", "U1", "DIP8.DEF", 8, 1), ("D14", "U2", "DIP14.DEF", 14, 1), ("D16", "U3", "DIP16.DEF", 16, 1),
-             ("D8b", "U4", "DIP8.DEF", 8, 2), ("S", "TP1", "SINGLE.DEF", 1, 0)]
-    connections = [("R1", 2, "Q1", 2), ("Q1", 1, "U1", 4), ("U1", 8, "U2", 14), ("U2", 7, "U3", 8),
-                   ("U3", 16, "R2", 1), ("R2", 2, "TP1", 1), ("U4", 1, "U1", 1), ("U4", 8, "R1", 1)]
+    files = [("AXIAL2.DEF", "R", 2), ("TO92.DEF", "Q", 3), ("DIP8.DEF", "U", 8), ("DIP14.DEF", "U", 14),
+             ("DIP16.DEF", "U", 16), ("SINGLE.DEF", "TP", 1)]
+    parts = []
+    for k, (deff, letter, pins) in enumerate(files):
+        for pad in range(4):
+            parts.append(("%s at %d" % (deff, pad), "%s%d" % (letter, 10 * k + pad + 1), deff, pins, pad))
+    connections = [("R1", 2, "Q11", 2), ("Q11", 1, "U21", 4), ("U21", 8, "U31", 14), ("U31", 7, "U41", 8),
+                   ("U41", 16, "R2", 1), ("R2", 2, "TP51", 1), ("U24", 1, "U21", 1), ("U24", 8, "R1", 1),
+                   ("Q14", 3, "U44", 16), ("TP54", 1, "R4", 2)]
     lines = ["0.000  0.000  8.000  6.000", "0.000", str(len(parts)),
              "first", "fir", "dust", "0  0", "0.000  0.000  0.000  0.000", "0", "0", "0"]
     for i, (name, des, deff, pins, pad) in enumerate(parts):
