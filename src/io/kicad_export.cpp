@@ -14,7 +14,7 @@
 
 #include "io/definition_file.h"
 #include "io/netlist_export.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "drawing_fixture.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace {
 
