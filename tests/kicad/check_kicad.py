@@ -364,6 +364,21 @@ def plot(board, work, picture):
     print("picture: " + picture)
 
 
+def write_schematic(path, parts, connections):
+    """A schematic file of components (name, designation, definition file,
+    pins, pad code) side by side, without drawings, and connections
+    (designation, pin, designation, pin) without wires; texts in Latin-1."""
+    lines = ["0.000  0.000  8.000  6.000", "0.000", str(len(parts)),
+             "first", "fir", "dust", "0  0", "0.000  0.000  0.000  0.000", "0", "0", "0"]
+    for i, (name, des, deff, pins, pad) in enumerate(parts):
+        lines += [name, des, deff, "%d  %d" % (pins, pad), "%5.3f  0.000  %5.3f  1.000" % (i, i + 0.5), "0", "0", "0"]
+    lines.append(str(len(connections)))
+    for a, pa, b, pb in connections:
+        lines += [a, b, "%d  %d" % (pa, pb), "0"]
+    open(path, "w", newline="", encoding="latin-1").write("".join(l + "\r\n" for l in lines))
+    return path
+
+
 def starter_parts_schematic(work):
     """A schematic of every starter definition file at each pad size from
     0.05 to 0.08 inch (the sizes whose pads stay apart at 2.54 mm), with
@@ -378,16 +393,7 @@ def starter_parts_schematic(work):
     connections = [("R1", 2, "Q11", 2), ("Q11", 1, "U21", 4), ("U21", 8, "U31", 14), ("U31", 7, "U41", 8),
                    ("U41", 16, "R2", 1), ("R2", 2, "TP51", 1), ("U24", 1, "U21", 1), ("U24", 8, "R1", 1),
                    ("Q14", 3, "U44", 16), ("TP54", 1, "R4", 2)]
-    lines = ["0.000  0.000  8.000  6.000", "0.000", str(len(parts)),
-             "first", "fir", "dust", "0  0", "0.000  0.000  0.000  0.000", "0", "0", "0"]
-    for i, (name, des, deff, pins, pad) in enumerate(parts):
-        lines += [name, des, deff, "%d  %d" % (pins, pad), "%5.3f  0.000  %5.3f  1.000" % (i, i + 0.5), "0", "0", "0"]
-    lines.append(str(len(connections)))
-    for a, pa, b, pb in connections:
-        lines += [a, b, "%d  %d" % (pa, pb), "0"]
-    path = os.path.join(work, "PARTS.SCH")
-    open(path, "w", newline="").write("".join(l + "\r\n" for l in lines))
-    return path
+    return write_schematic(os.path.join(work, "PARTS.SCH"), parts, connections)
 
 
 def odd_names_schematic(work):
@@ -401,16 +407,7 @@ def odd_names_schematic(work):
     parts = [('Say "hi" \\ back', 'Q"1', 'Q"X.DEF', 3, 2), ("5\xb5F cap", "C\\1", "AXIAL2.DEF", 2, 1),
              ("gone", "U9", "MISSING.DEF", 8, 1)]
     connections = [('Q"1', 1, "C\\1", 2), ("C\\1", 1, "U9", 3), ("U9", 1, "X9", 1), ('Q"1', 3, "U9", 8)]
-    lines = ["0.000  0.000  8.000  6.000", "0.000", str(len(parts)),
-             "first", "fir", "dust", "0  0", "0.000  0.000  0.000  0.000", "0", "0", "0"]
-    for i, (name, des, deff, pins, pad) in enumerate(parts):
-        lines += [name, des, deff, "%d  %d" % (pins, pad), "%5.3f  0.000  %5.3f  1.000" % (i, i + 0.5), "0", "0", "0"]
-    lines.append(str(len(connections)))
-    for a, pa, b, pb in connections:
-        lines += [a, b, "%d  %d" % (pa, pb), "0"]
-    path = os.path.join(folder, 'odd "names".SCH')
-    open(path, "w", newline="", encoding="latin-1").write("".join(l + "\r\n" for l in lines))
-    return path
+    return write_schematic(os.path.join(folder, 'odd "names".SCH'), parts, connections)
 
 
 def main():
