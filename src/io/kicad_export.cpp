@@ -22,17 +22,17 @@ namespace {
 using Length = long long;  // 0.1 micrometre
 
 constexpr Length MM = 10000;
-constexpr Length CELL = 12700;                 // 0.05 inch
-constexpr Length HALF_PIXEL = CELL / 4;        // a cell is 2 x 2 pixels
-constexpr Length MIL = 254;                    // 0.001 inch
-constexpr Length SILK_WIDTH = 1200;            // 0.12 mm
-constexpr Length FAB_WIDTH = 1000;             // 0.10 mm
-constexpr Length COURTYARD_WIDTH = 500;        // 0.05 mm
-constexpr Length SILK_PAD_GAP = 2000;          // between a silkscreen line's edge and a pad's copper
-constexpr Length COURTYARD_MARGIN = 2500;      // around the pads and the outline
-constexpr Length COURTYARD_GRID = 100;         // its corners on 0.01 mm
-constexpr Length DOT_RADIUS = 1000;            // an outline pixel alone
-constexpr Length TEXT_OFFSET = 10000;          // reference and value texts beyond the courtyard
+constexpr Length CELL = 12700;             // 0.05 inch
+constexpr Length HALF_PIXEL = CELL / 4;    // a cell is 2 x 2 pixels
+constexpr Length MIL = 254;                // 0.001 inch
+constexpr Length SILK_WIDTH = 1200;        // 0.12 mm
+constexpr Length FAB_WIDTH = 1000;         // 0.10 mm
+constexpr Length COURTYARD_WIDTH = 500;    // 0.05 mm
+constexpr Length SILK_PAD_GAP = 2000;      // between a silkscreen line's edge and a pad's copper
+constexpr Length COURTYARD_MARGIN = 2500;  // around the pads and the outline
+constexpr Length COURTYARD_GRID = 100;     // its corners on 0.01 mm
+constexpr Length DOT_RADIUS = 1000;        // an outline pixel alone
+constexpr Length TEXT_OFFSET = 10000;      // reference and value texts beyond the courtyard
 constexpr int MAX_PIN = 255;
 
 // "12.7", "-0.3175", "0": millimetres with no trailing zeros.
@@ -51,7 +51,9 @@ std::string mm(Length value) {
   return text;
 }
 
-std::string point(const char* token, Length x, Length y) { return "(" + std::string(token) + " " + mm(x) + " " + mm(y) + ")"; }
+std::string point(const char* token, Length x, Length y) {
+  return "(" + std::string(token) + " " + mm(x) + " " + mm(y) + ")";
+}
 
 // A string between quotes, in the S-expressions and in the project's JSON
 // alike: both escape the quote and the backslash, and no control character
@@ -96,9 +98,8 @@ std::string utf8_text(const std::string& text) {
 }
 
 std::string connection_words(int number, const ConnectionRecord& c) {
-  return "connection " + std::to_string(number) + " (" + c.source_designation + " pin " +
-         std::to_string(c.source_pin) + " to " + c.destination_designation + " pin " +
-         std::to_string(c.destination_pin) + ")";
+  return "connection " + std::to_string(number) + " (" + c.source_designation + " pin " + std::to_string(c.source_pin) +
+         " to " + c.destination_designation + " pin " + std::to_string(c.destination_pin) + ")";
 }
 
 int find_root(std::vector<int>* parent, int id) {
@@ -174,9 +175,7 @@ void clip_segment(const Segment& s, const std::vector<Box>& keep_out, size_t fro
     const bool horizontal = s.y1 == s.y2;
     const Length lo = horizontal ? s.x1 : s.y1, hi = horizontal ? s.x2 : s.y2;
     const Length cut_lo = horizontal ? b.left : b.top, cut_hi = horizontal ? b.right : b.bottom;
-    auto piece = [&](Length a, Length z) {
-      return horizontal ? Segment{a, s.y1, z, s.y2} : Segment{s.x1, a, s.x2, z};
-    };
+    auto piece = [&](Length a, Length z) { return horizontal ? Segment{a, s.y1, z, s.y2} : Segment{s.x1, a, s.x2, z}; };
     if (lo < cut_lo) clip_segment(piece(lo, cut_lo), keep_out, k + 1, out);
     if (hi > cut_hi) clip_segment(piece(cut_hi, hi), keep_out, k + 1, out);
     return;
@@ -204,8 +203,8 @@ void append_line(std::string* out, const Segment& s, const char* layer, Length w
 }
 
 void append_dot(std::string* out, const Segment& s, const char* layer, Length width) {
-  *out += "  (fp_circle " + point("center", s.x1, s.y1) + " " + point("end", s.x1 + DOT_RADIUS, s.y1) +
-          " (layer \"" + layer + "\") (width " + mm(width) + ") (fill solid))\n";
+  *out += "  (fp_circle " + point("center", s.x1, s.y1) + " " + point("end", s.x1 + DOT_RADIUS, s.y1) + " (layer \"" +
+          layer + "\") (width " + mm(width) + ") (fill solid))\n";
 }
 
 // --- The project's files.
@@ -227,7 +226,8 @@ std::string folder_of(const char* path) {
 
 std::string format_netlist_file(const std::string& source, const std::vector<KicadComponent>& components,
                                 const std::vector<KicadNet>& nets) {
-  std::string out = "(export (version \"E\")\n  (design\n    (source " + quoted(source) + ")\n    (tool \"velmora\"))\n";
+  std::string out =
+      "(export (version \"E\")\n  (design\n    (source " + quoted(source) + ")\n    (tool \"velmora\"))\n";
   out += "  (components";
   for (const KicadComponent& c : components) {
     const ComponentSlot& slot = drawing_store.slots[c.slot];
@@ -249,7 +249,8 @@ std::string format_netlist_file(const std::string& source, const std::vector<Kic
 
 std::string format_library_table(const std::string& name) {
   return std::string("(fp_lib_table\n  (lib (name \"") + KICAD_LIBRARY_NICKNAME + "\")(type \"KiCad\")(uri " +
-         quoted("${KIPRJMOD}/" + name + ".pretty") + ")(options \"\")(descr \"Footprints of the definition files\"))\n)\n";
+         quoted("${KIPRJMOD}/" + name + ".pretty") +
+         ")(options \"\")(descr \"Footprints of the definition files\"))\n)\n";
 }
 
 // The project file: what KiCad does not find here it takes from its
@@ -281,7 +282,8 @@ std::string kicad_quoted(const std::string& text) {
 
 std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, std::vector<std::string>* warnings) {
   std::map<std::string, int> index;
-  for (size_t i = 0; i < components.size(); ++i) index.emplace(drawing_store.slots[components[i].slot].designation, static_cast<int>(i));
+  for (size_t i = 0; i < components.size(); ++i)
+    index.emplace(drawing_store.slots[components[i].slot].designation, static_cast<int>(i));
   const int ids = static_cast<int>(components.size()) * (MAX_PIN + 1);
   std::vector<int> parent(static_cast<size_t>(ids));
   for (int i = 0; i < ids; ++i) parent[static_cast<size_t>(i)] = i;
@@ -326,7 +328,8 @@ std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, 
   std::map<int, size_t> net_of_root;
   for (int id = 0; id < ids; ++id) {
     if (!used[static_cast<size_t>(id)]) continue;
-    const std::string designation = drawing_store.slots[components[static_cast<size_t>(id / (MAX_PIN + 1))].slot].designation;
+    const std::string designation =
+        drawing_store.slots[components[static_cast<size_t>(id / (MAX_PIN + 1))].slot].designation;
     const int pin = id % (MAX_PIN + 1);
     auto [at, fresh] = net_of_root.emplace(find_root(&parent, id), nets.size());
     if (fresh) nets.push_back({"Net-(" + designation + "-Pad" + std::to_string(pin) + ")", {}});
@@ -508,8 +511,8 @@ bool write_kicad_project(const std::string& outdir, const KicadProject& project,
   for (size_t i = 0; ok && i < project.files.size(); ++i) {
     const std::string path = path_in(outdir, project.files[i].path);
     const std::string& contents = project.files[i].contents;
-    if (!os_replacing_open(path.c_str(), &files[i]) || !os_replacing_write(&files[i], contents.data(), contents.size()) ||
-        !os_replacing_close(&files[i])) {
+    if (!os_replacing_open(path.c_str(), &files[i]) ||
+        !os_replacing_write(&files[i], contents.data(), contents.size()) || !os_replacing_close(&files[i])) {
       if (files[i].error) errno = files[i].error;
       *error = "cannot write " + path + ": " + std::strerror(errno) + "; the project was not written";
       ok = false;
@@ -536,7 +539,7 @@ bool export_kicad_project(const char* schematic_path, const char* outdir, std::v
   const size_t slash = source.rfind(OS_SEPARATOR);
   if (slash != std::string::npos) source.erase(0, slash + 1);
   KicadProject project;
-  build_kicad_project(base_name_without_extension(schematic_path), source, path_in(folder_of(schematic_path), "defiles"),
-                      &project, warnings);
+  build_kicad_project(base_name_without_extension(schematic_path), source,
+                      path_in(folder_of(schematic_path), "defiles"), &project, warnings);
   return write_kicad_project(outdir, project, error);
 }

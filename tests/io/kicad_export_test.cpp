@@ -126,7 +126,9 @@ struct Pad {
 };
 std::vector<Pad> pads_of(const std::string& footprint) {
   std::vector<Pad> pads;
-  const std::regex pad(R"re(\(pad "(\d+)" thru_hole (\w+) \(at (\S+) (\S+)\) \(size (\S+) (\S+)\) \(drill (\S+)\) \(layers "\*\.Cu" "\*\.Mask"\)\))re");
+  const std::regex pad(
+      R"re(\(pad "(\d+)" thru_hole (\w+) \(at (\S+) (\S+)\) \(size (\S+) (\S+)\) \(drill (\S+)\) )re"
+      R"re(\(layers "\*\.Cu" "\*\.Mask"\)\))re");
   for (std::sregex_iterator m(footprint.begin(), footprint.end(), pad), end; m != end; ++m) {
     EXPECT_EQ((*m)[5], (*m)[6]);
     pads.push_back({(*m)[1], (*m)[2], std::stod((*m)[3]), std::stod((*m)[4]), std::stod((*m)[5]), std::stod((*m)[7])});
@@ -145,8 +147,9 @@ TEST(KicadFootprints, StarterPartsAreTheirCommonPackages) {
       {"TO92.DEF", 2, 1.778, 0.889, {{0, 0}, {2.54, 0}, {5.08, 0}}},
       {"DIP8.DEF", 1, 1.524, 0.762,
        {{0, 0}, {0, 2.54}, {0, 5.08}, {0, 7.62}, {7.62, 7.62}, {7.62, 5.08}, {7.62, 2.54}, {7.62, 0}}},
-      {"DIP14.DEF", 6, 3.81, 1.905, {{0, 0}, {0, 2.54}, {0, 5.08}, {0, 7.62}, {0, 10.16}, {0, 12.7}, {0, 15.24},
-                                     {7.62, 15.24}, {7.62, 12.7}, {7.62, 10.16}, {7.62, 7.62}, {7.62, 5.08}, {7.62, 2.54}, {7.62, 0}}},
+      {"DIP14.DEF", 6, 3.81, 1.905,
+       {{0, 0}, {0, 2.54}, {0, 5.08}, {0, 7.62}, {0, 10.16}, {0, 12.7}, {0, 15.24}, {7.62, 15.24}, {7.62, 12.7},
+        {7.62, 10.16}, {7.62, 7.62}, {7.62, 5.08}, {7.62, 2.54}, {7.62, 0}}},
       {"SINGLE.DEF", 0, 1.27, 0.635, {{0, 0}}},
   };
   for (const Case& c : cases) {
@@ -165,7 +168,8 @@ TEST(KicadFootprints, StarterPartsAreTheirCommonPackages) {
       EXPECT_DOUBLE_EQ(pads[i].drill, c.drill);
     }
     // Every silkscreen line keeps 0.2 mm between its edge and any copper.
-    const std::regex silk(R"re(\(fp_line \(start (\S+) (\S+)\) \(end (\S+) (\S+)\) \(layer "F\.SilkS"\) \(width 0\.12\)\))re");
+    const std::regex silk(
+        R"re(\(fp_line \(start (\S+) (\S+)\) \(end (\S+) (\S+)\) \(layer "F\.SilkS"\) \(width 0\.12\)\))re");
     int lines = 0;
     for (std::sregex_iterator m(fp.begin(), fp.end(), silk), end; m != end; ++m, ++lines) {
       const double x1 = std::stod((*m)[1]), y1 = std::stod((*m)[2]), x2 = std::stod((*m)[3]), y2 = std::stod((*m)[4]);
@@ -280,7 +284,8 @@ TEST_F(KicadProjectTest, AFailedFileLeavesNoHalfProject) {
   std::ofstream(out + "/AMP.pretty") << "not a folder";
   std::ofstream(out + "/AMP.net") << "kept";
   EXPECT_FALSE(write_kicad_project(out, project, &error));
-  EXPECT_EQ(error, "cannot write " + out + "/AMP.pretty/AXIAL2_PAD0p06in.kicad_mod: Not a directory; the project was not written");
+  EXPECT_EQ(error, "cannot write " + out +
+                       "/AMP.pretty/AXIAL2_PAD0p06in.kicad_mod: Not a directory; the project was not written");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 2);
   std::ifstream kept(out + "/AMP.net");
   std::string word;
@@ -295,7 +300,8 @@ TEST_F(KicadProjectTest, AFailedFileLeavesNoHalfProject) {
   EXPECT_TRUE(write_kicad_project(dir_ + "/new/", project, &error)) << error;
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/new/AMP.pretty/AXIAL2_PAD0p06in.kicad_mod"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/new/AMP.kicad_pro"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ + "/new"), std::filesystem::directory_iterator()), 4);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ + "/new"), std::filesystem::directory_iterator()),
+            4);
 }
 
 }  // namespace

@@ -117,7 +117,8 @@ TEST(KicadExport, TheExamplesProjectMatchesTheKeptFiles) {
 // One resistor whose definition file is not there, and a connection to a
 // designation no component has.
 const char* const LONE_RESISTOR =
-    "0.000  0.000  8.089  6.063\r\n0.000\r\n1\r\nfirst\r\nfir\r\ndust\r\n0  0\r\n0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n"
+    "0.000  0.000  8.089  6.063\r\n0.000\r\n1\r\nfirst\r\nfir\r\ndust\r\n0  0\r\n"
+    "0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n"
     "Load\r\nR1\r\nAXIAL2.DEF\r\n2  1\r\n1.000  1.000  2.000  1.500\r\n0\r\n0\r\n0\r\n"
     "2\r\nR1\r\nX9\r\n1  1\r\n0\r\nR1\r\nR1\r\n1  2\r\n0\r\n";
 
@@ -155,8 +156,9 @@ TEST(KicadExport, AFolderThatMayNotBeWrittenInGetsTheReasonAndNoHalfProject) {
   const int status = system(command.c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
   const std::string output = read_file(log);
-  EXPECT_NE(output.find("velmora: cannot make the folder ro/in.pretty: Permission denied; the project was not written\n"),
-            std::string::npos)
+  EXPECT_NE(
+      output.find("velmora: cannot make the folder ro/in.pretty: Permission denied; the project was not written\n"),
+      std::string::npos)
       << output;
   EXPECT_TRUE(files_under(dir.file("ro")).empty());
 }
