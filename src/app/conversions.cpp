@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/dxf_export.h"
+#include "io/kicad_export.h"
 #include "io/netlist_export.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
@@ -39,7 +40,7 @@ class SilentBackend : public Backend {
   void set_cursor_visible(bool) override {}
 };
 
-const char* const COMMANDS[] = {"export-dxf", "export-netlist", "render", "print"};
+const char* const COMMANDS[] = {"export-dxf", "export-netlist", "render", "print", "export-kicad"};
 
 int fail(const char* format, const char* a, const char* b = "") {
   fprintf(stderr, "velmora: ");
@@ -127,6 +128,16 @@ int print_page(const char* out) {
   return 0;
 }
 
+// The project folder for KiCad; what had to be left out is told, and the
+// export still succeeds.
+int export_kicad(const char* in, const char* outdir) {
+  std::vector<std::string> warnings;
+  std::string error;
+  const bool written = export_kicad_project(in, outdir, &warnings, &error);
+  for (const std::string& w : warnings) fprintf(stderr, "velmora: warning: %s\n", w.c_str());
+  return written ? 0 : fail("%s", error.c_str());
+}
+
 }  // namespace
 
 bool is_conversion_command(const char* word) {
@@ -141,7 +152,9 @@ int run_conversion(int argc, char** argv) {
     return 2;
   }
   const char* command = argv[0];
+  const bool kicad = strcmp(command, "export-kicad") == 0;
   if (int status = load_input(argv[1])) return status;
+  if (kicad) return export_kicad(argv[1], argv[2]);
   if (strcmp(command, "export-dxf") == 0)
     return write_dxf_file(argv[2]) ? 0 : fail_on_file("cannot write", argv[2]);
   if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());

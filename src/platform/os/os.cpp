@@ -24,7 +24,7 @@ DeviceErrorHandler device_error_handler_installed = nullptr;
 bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
 
 // A failed call: the handler runs for device errors; the result is false
-// either way, with errno telling why for the caller's message.
+// either way, and errno tells the reason afterwards.
 bool fail_with(int e) {
   if (is_device_errno(e)) os_report_device_error();
   errno = e;
@@ -252,7 +252,7 @@ bool os_replacing_open(const char* path, OsReplacingFile* file) {
   return true;
 }
 
-// The device error is reported once, at the commit.
+// A device error is reported once, when the file is closed.
 bool os_replacing_write(OsReplacingFile* file, const char* data, size_t size) {
   if (file->fd >= 0 && !file->error && write_all(file->fd, data, size, &file->error)) return true;
   errno = file->fd < 0 ? EBADF : file->error;
@@ -266,8 +266,8 @@ void os_replacing_abandon(OsReplacingFile* file) {
   file->temporary.clear();
 }
 
-bool os_replacing_commit(OsReplacingFile* file) {
-  if (file->fd < 0) return fail_with(EBADF);
+bool os_replacing_close(OsReplacingFile* file) {
+  if (file->fd < 0) return !file->temporary.empty();
   const int fd = file->fd;
   file->fd = -1;
   int error = file->error;
@@ -275,6 +275,11 @@ bool os_replacing_commit(OsReplacingFile* file) {
     os_replacing_abandon(file);
     return fail_with(error);
   }
+  return true;
+}
+
+bool os_replacing_commit(OsReplacingFile* file) {
+  if (!os_replacing_close(file)) return false;
   if (rename(file->temporary.c_str(), file->target.c_str()) != 0) {
     int e = errno;
     os_replacing_abandon(file);
@@ -309,6 +314,11 @@ bool os_write_in_place(const char* path, const std::string& contents) {
 bool os_remove_file(const char* path) {
   if (!path) return false;
   return unlink(os_resolve_name(path).c_str()) == 0;
+}
+
+bool os_remove_dir(const char* path) {
+  if (!path) return false;
+  return rmdir(path) == 0;
 }
 
 namespace {
