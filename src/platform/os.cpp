@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,8 +13,14 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <set>
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_host.h"
@@ -224,7 +231,12 @@ void remove_stale_temporaries(const std::string& dir, const std::string& base) {
   }
 }
 
-bool os_replacing_open(const char* path, OsReplacingFile* file) {
+namespace {
+
+// mode < 0 keeps the mode of the file being replaced (a new file gets the
+// usual one). A failure is reported only when report says so; its errno
+// stays in file->error either way.
+bool replacing_open(const char* path, OsReplacingFile* file, bool report, int mode) {
   *file = OsReplacingFile{};
   if (!path || !*path) return false;
   file->target = os_resolve_name(path);
@@ -235,23 +247,50 @@ bool os_replacing_open(const char* path, OsReplacingFile* file) {
   remove_stale_temporaries(file->dir, base);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return fail_with(errno);
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    file->error = errno;
+    return report ? fail_with(errno) : false;
+  }
   file->fd = fd;
   file->temporary = name.data();
-  // Keep the mode of the file being replaced; a new file gets the usual one.
   struct stat st;
-  mode_t mode;
-  if (stat(file->target.c_str(), &st) == 0) {
+  if (mode < 0 && stat(file->target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
-  } else {
+  } else if (mode < 0) {
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
-  fchmod(fd, mode);
+  fchmod(fd, static_cast<mode_t>(mode));
   return true;
 }
+
+bool replacing_commit(OsReplacingFile* file, bool report) {
+  if (file->fd < 0) return false;
+  const int fd = file->fd;
+  file->fd = -1;
+  int error = file->error;
+  auto failed = [&](int e) {
+    os_replacing_abandon(file);
+    file->error = e;
+    return report ? fail_with(e) : false;
+  };
+  if (!sync_close(fd, error == 0, &error)) return failed(error);
+  if (rename(file->temporary.c_str(), file->target.c_str()) != 0) return failed(errno);
+  file->temporary.clear();
+  // The rename itself reaches the medium with the directory.
+  int dfd = open(file->dir.empty() ? "." : file->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool os_replacing_open(const char* path, OsReplacingFile* file) { return replacing_open(path, file, true, -1); }
 
 bool os_replacing_write(OsReplacingFile* file, const char* data, size_t size) {
   if (file->fd < 0 || file->error) return false;
@@ -265,35 +304,24 @@ void os_replacing_abandon(OsReplacingFile* file) {
   file->temporary.clear();
 }
 
-bool os_replacing_commit(OsReplacingFile* file) {
-  if (file->fd < 0) return false;
-  const int fd = file->fd;
-  file->fd = -1;
-  int error = file->error;
-  if (!sync_close(fd, error == 0, &error)) {
-    os_replacing_abandon(file);
-    return fail_with(error);
-  }
-  if (rename(file->temporary.c_str(), file->target.c_str()) != 0) {
-    int e = errno;
-    os_replacing_abandon(file);
-    return fail_with(e);
-  }
-  file->temporary.clear();
-  // The rename itself reaches the medium with the directory.
-  int dfd = open(file->dir.empty() ? "." : file->dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
-}
+bool os_replacing_commit(OsReplacingFile* file) { return replacing_commit(file, true); }
 
 bool os_write_file_replacing(const char* path, const std::string& contents) {
   OsReplacingFile file;
   if (!os_replacing_open(path, &file)) return false;
   os_replacing_write(&file, contents.data(), contents.size());
   return os_replacing_commit(&file);
+}
+
+bool os_write_file_replacing_quietly(const char* path, const std::string& contents, int mode, int* error) {
+  OsReplacingFile file;
+  bool ok = replacing_open(path, &file, false, mode);
+  if (ok) {
+    os_replacing_write(&file, contents.data(), contents.size());
+    ok = replacing_commit(&file, false);
+  }
+  if (error) *error = ok ? 0 : (file.error ? file.error : EINVAL);
+  return ok;
 }
 
 bool os_write_in_place(const char* path, const std::string& contents) {
@@ -374,6 +402,8 @@ bool os_make_temp_name(char* name_template) {
   return false;
 }
 
+long os_process_id() { return static_cast<long>(getpid()); }
+
 void os_replace_program(const char* path, const std::vector<std::string>& argv) {
   if (!path) return;
 #ifdef __EMSCRIPTEN__
@@ -398,4 +428,132 @@ std::string os_executable_dir() {
   size_t slash = exe.rfind(OS_SEPARATOR);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? std::string(1, OS_SEPARATOR) : exe.substr(0, slash);
+}
+
+#ifdef __EMSCRIPTEN__
+
+bool os_lock_new_file(const char*, OsFileLock* lock) {
+  *lock = OsFileLock{};
+  return true;
+}
+
+OsLockResult os_lock_existing_file(const char*, OsFileLock* lock) {
+  *lock = OsFileLock{};
+  return web_keeps_folder() ? OS_LOCK_MISSING : OS_LOCK_HELD_ELSEWHERE;
+}
+
+void os_unlock_file(OsFileLock* lock) { *lock = OsFileLock{}; }
+
+#else
+
+// The lock is taken on a file of a passing name first and the file then
+// linked to its own name, so that nobody ever finds it there unlocked.
+bool os_lock_new_file(const char* path, OsFileLock* lock) {
+  *lock = OsFileLock{};
+  std::string dir, base;
+  split_path(path, &dir, &base);
+  std::string temp = dir + "." + base + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  fchmod(fd, 0600);
+  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && link(name.data(), path) == 0;
+  unlink(name.data());
+  if (!ok) {
+    close(fd);
+    return false;
+  }
+  lock->fd = fd;
+  return true;
+}
+
+OsLockResult os_lock_existing_file(const char* path, OsFileLock* lock) {
+  *lock = OsFileLock{};
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ENOENT ? OS_LOCK_MISSING : OS_LOCK_HELD_ELSEWHERE;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return OS_LOCK_HELD_ELSEWHERE;
+  }
+  lock->fd = fd;
+  return OS_LOCK_TAKEN;
+}
+
+void os_unlock_file(OsFileLock* lock) {
+  if (lock->fd >= 0) close(lock->fd);
+  *lock = OsFileLock{};
+}
+
+#endif
+
+namespace {
+
+// The jobs and, where there are threads, the one thread that runs them. Made
+// once and never taken down: the thread may still wait on it at exit.
+struct Background {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> jobs;
+  bool running = false;  // a job has been taken and not finished
+  bool started = false;
+};
+
+Background& background() {
+  static Background* state = new Background;
+  return *state;
+}
+
+#ifndef __EMSCRIPTEN__
+void background_thread() {
+  Background& b = background();
+  std::unique_lock<std::mutex> hold(b.mutex);
+  for (;;) {
+    b.changed.wait(hold, [&] { return !b.jobs.empty(); });
+    std::function<void()> job = std::move(b.jobs.front());
+    b.jobs.pop_front();
+    b.running = true;
+    hold.unlock();
+    job();
+    hold.lock();
+    b.running = false;
+    b.changed.notify_all();
+  }
+}
+#endif
+
+}  // namespace
+
+void os_background(std::function<void()> job) {
+  Background& b = background();
+  std::lock_guard<std::mutex> hold(b.mutex);
+  b.jobs.push_back(std::move(job));
+#ifndef __EMSCRIPTEN__
+  if (!b.started) {
+    b.started = true;
+    std::thread(background_thread).detach();
+  }
+  b.changed.notify_all();
+#endif
+}
+
+void os_background_wait() {
+#ifdef __EMSCRIPTEN__
+  os_background_run_pending();
+#else
+  Background& b = background();
+  std::unique_lock<std::mutex> hold(b.mutex);
+  b.changed.wait(hold, [&] { return b.jobs.empty() && !b.running; });
+#endif
+}
+
+void os_background_run_pending() {
+#ifdef __EMSCRIPTEN__
+  Background& b = background();
+  while (!b.jobs.empty()) {
+    std::function<void()> job = std::move(b.jobs.front());
+    b.jobs.pop_front();
+    job();
+  }
+#endif
 }

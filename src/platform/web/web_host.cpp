@@ -13,7 +13,11 @@ EM_JS(void, page_hand_over, (const char* plot, const char* schematic), {
   Module.velmoraPage.handOver(UTF8ToString(plot), UTF8ToString(schematic));
 });
 
+EM_JS(int, page_keeps_folder, (), { return Module.velmoraPage.keepsFolder() ? 1 : 0; });
+
 }  // namespace
+
+bool web_keeps_folder() { return page_keeps_folder() != 0; }
 
 void web_replace_program(const char* path, const std::vector<std::string>& argv) {
   if (!path || argv.size() < 2) return;

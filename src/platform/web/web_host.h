@@ -9,3 +9,7 @@
 // and starts the editor again, so this does not return. Any other program
 // cannot be started in a browser: it returns, as a failed start does.
 void web_replace_program(const char* path, const std::vector<std::string>& argv);
+
+// Whether this page keeps the working folder (no other page of the site
+// does): only then are the files other runs left there this page's to take.
+bool web_keeps_folder();
