@@ -71,6 +71,8 @@ struct Editor {
 // remembered before it, the change, the drawing window regenerated, and
 // (recovery:1) the state after it told to the changed-mark and the recovery
 // file, as the command loop does before it waits for the next choice.
+// Between commands the writer finishes, as it does while a user moves on to
+// the next command (seconds, not milliseconds).
 void BM_CommandWaitRecovery(benchmark::State& state) {
   Editor editor(state);
   if (!editor.ready) return;
@@ -85,10 +87,32 @@ void BM_CommandWaitRecovery(benchmark::State& state) {
       undo_current_state(&after);
       recovery_keep(after);
     }
+    state.PauseTiming();
+    recovery_wait();
+    state.ResumeTiming();
   }
-  recovery_wait();
 }
 BENCHMARK(BM_CommandWaitRecovery)->Arg(0)->Arg(1)->ArgName("recovery")->Unit(benchmark::kMillisecond);
+
+// The step of recovery:1 alone: the state after the command taken (which the
+// next command's remembering then takes instead of its own) and the
+// recovery file's blocks brought up to date.
+void BM_RecoveryStepAfterCommand(benchmark::State& state) {
+  Editor editor(state);
+  if (!editor.ready) return;
+  int k = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    recovery_wait();
+    undo_remember("Place Component");
+    drawing_store.slots[1 + (k++ * 37) % 299].x1 += 0.5f;
+    state.ResumeTiming();
+    UndoState after;
+    undo_current_state(&after);
+    recovery_keep(after);
+  }
+}
+BENCHMARK(BM_RecoveryStepAfterCommand)->Unit(benchmark::kMillisecond);
 
 // What the background writer does after such a command, which nobody waits
 // for: the file put together from its blocks, written, flushed, renamed.

@@ -128,22 +128,31 @@ std::string header(const char* file_name) {
 }
 
 // The block of the piece, formatted from the store when it is new.
-Text block_text(const std::shared_ptr<const void>& piece, std::unordered_map<const void*, CachedBlock>* kept,
-                bool component, int index) {
+Text block_text(const std::shared_ptr<const void>& piece, bool component, int index) {
   auto found = recovery.blocks.find(piece.get());
-  Text text;
-  if (found != recovery.blocks.end()) {
-    text = found->second.text;
-  } else {
-    std::string out;
-    if (component)
-      append_component_block(&out, drawing_store.slots[index]);
-    else
-      append_connection_block(&out, drawing_store.connections[index]);
-    text = text_of(std::move(out));
-  }
-  kept->emplace(piece.get(), CachedBlock{piece, text});
+  if (found != recovery.blocks.end()) return found->second.text;
+  std::string out;
+  if (component)
+    append_component_block(&out, drawing_store.slots[index]);
+  else
+    append_connection_block(&out, drawing_store.connections[index]);
+  Text text = text_of(std::move(out));
+  recovery.blocks.emplace(piece.get(), CachedBlock{piece, text});
   return text;
+}
+
+// Blocks no state holds any more go once they outnumber the ones in use.
+void drop_old_blocks(const UndoState& state) {
+  const size_t in_use = state.slots.size() + state.connections.size();
+  if (recovery.blocks.size() <= 2 * in_use + 64) return;
+  std::unordered_map<const void*, CachedBlock> kept;
+  kept.reserve(in_use);
+  for (const auto* pieces : {&state.slots, &state.connections})
+    for (const std::shared_ptr<const void>& piece : *pieces) {
+      auto found = recovery.blocks.find(piece.get());
+      if (found != recovery.blocks.end()) kept.emplace(found->first, found->second);
+    }
+  recovery.blocks = std::move(kept);
 }
 
 // --- Start-up.
@@ -306,8 +315,6 @@ void recovery_keep(const UndoState& state) {
     post(std::make_shared<const Job>(Job{recovery.path, {}}));
     return;
   }
-  std::unordered_map<const void*, CachedBlock> kept;
-  kept.reserve(state.slots.size() + state.connections.size());
   auto job = std::make_shared<Job>();
   job->path = recovery.path;
   job->parts.reserve(state.slots.size() + state.connections.size() + 2);
@@ -316,13 +323,13 @@ void recovery_keep(const UndoState& state) {
   append_count_line(&head, static_cast<int>(state.slots.size()) - 1);
   job->parts.push_back(text_of(std::move(head)));
   for (size_t i = 0; i < state.slots.size(); ++i)
-    job->parts.push_back(block_text(state.slots[i], &kept, true, static_cast<int>(i)));
+    job->parts.push_back(block_text(state.slots[i], true, static_cast<int>(i)));
   std::string middle;
   append_count_line(&middle, static_cast<int>(state.connections.size()));
   job->parts.push_back(text_of(std::move(middle)));
   for (size_t i = 0; i < state.connections.size(); ++i)
-    job->parts.push_back(block_text(state.connections[i], &kept, false, static_cast<int>(i) + 1));
-  recovery.blocks = std::move(kept);
+    job->parts.push_back(block_text(state.connections[i], false, static_cast<int>(i) + 1));
+  drop_old_blocks(state);
   // The same blocks under the same head and middle: kept already.
   auto same_text = [](const Text& a, const Text& b) { return a == b || *a == *b; };
   if (recovery.written.size() == job->parts.size() &&

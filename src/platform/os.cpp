@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -506,6 +507,8 @@ Background& background() {
 
 #ifndef __EMSCRIPTEN__
 void background_thread() {
+  // On a machine short of cores the user's own thread comes first.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   Background& b = background();
   std::unique_lock<std::mutex> hold(b.mutex);
   for (;;) {
