@@ -10,8 +10,8 @@
 
 #include "io/record_lines.h"
 #include "io/schematic_file.h"
-#include "platform/mplus.h"
-#include "platform/os.h"
+#include "platform/kit/mplus.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"

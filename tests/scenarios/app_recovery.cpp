@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/headless/headless.h"
+#include "platform/window_backend.h"
 #include "store/store.h"
 #include "support/scenario.h"
 #include "ui/session.h"
@@ -296,7 +298,9 @@ TEST(Recovery, AFolderThatCannotBeWrittenIsSaidOnceAndEditingGoesOn) {
     std::vector<std::string> words = {"velmora", "--script", path};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
-    int status = velmora_main(static_cast<int>(argv.size()), argv.data());
+    const BackendMakers backends = {make_headless_backend, headless_script_failed, headless_set_world_mapper,
+                                    make_window_backend};
+    int status = velmora_main(static_cast<int>(argv.size()), argv.data(), backends);
     fs::current_path(previous);
     return status;
   };

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "platform/headless/script_reader.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
+#include "platform/script/script_reader.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-// Operating-system services on a POSIX system.
-#include "platform/os.h"
+// Operating-system services on a POSIX system; the browser build shares
+// them all but the start of another program (os_posix.cpp or os_web.cpp).
+#include "platform/os/os.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,18 +13,8 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 #include <set>
-#ifndef __EMSCRIPTEN__
-#include <thread>
-#endif
-
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web_host.h"
-#endif
 
 namespace {
 
@@ -405,22 +394,6 @@ bool os_make_temp_name(char* name_template) {
 
 long os_process_id() { return static_cast<long>(getpid()); }
 
-void os_replace_program(const char* path, const std::vector<std::string>& argv) {
-  if (!path) return;
-#ifdef __EMSCRIPTEN__
-  // A page runs no other program; its print program is its own.
-  web_replace_program(path, argv);
-  return;
-#endif
-  std::vector<char*> args;
-  std::string program = path;
-  if (argv.empty()) args.push_back(program.data());
-  std::vector<std::string> copies = argv;
-  for (std::string& a : copies) args.push_back(a.data());
-  args.push_back(nullptr);
-  execv(path, args.data());
-}
-
 std::string os_executable_dir() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -429,134 +402,4 @@ std::string os_executable_dir() {
   size_t slash = exe.rfind(OS_SEPARATOR);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? std::string(1, OS_SEPARATOR) : exe.substr(0, slash);
-}
-
-#ifdef __EMSCRIPTEN__
-
-bool os_lock_new_file(const char*, OsFileLock* lock) {
-  *lock = OsFileLock{};
-  return true;
-}
-
-OsLockResult os_lock_existing_file(const char*, OsFileLock* lock) {
-  *lock = OsFileLock{};
-  return web_keeps_folder() ? OS_LOCK_MISSING : OS_LOCK_HELD_ELSEWHERE;
-}
-
-void os_unlock_file(OsFileLock* lock) { *lock = OsFileLock{}; }
-
-#else
-
-// The lock is taken on a file of a passing name first and the file then
-// linked to its own name, so that nobody ever finds it there unlocked.
-bool os_lock_new_file(const char* path, OsFileLock* lock) {
-  *lock = OsFileLock{};
-  std::string dir, base;
-  split_path(path, &dir, &base);
-  std::string temp = dir + "." + base + ".XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  fchmod(fd, 0600);
-  bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && link(name.data(), path) == 0;
-  unlink(name.data());
-  if (!ok) {
-    close(fd);
-    return false;
-  }
-  lock->fd = fd;
-  return true;
-}
-
-OsLockResult os_lock_existing_file(const char* path, OsFileLock* lock) {
-  *lock = OsFileLock{};
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT ? OS_LOCK_MISSING : OS_LOCK_HELD_ELSEWHERE;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return OS_LOCK_HELD_ELSEWHERE;
-  }
-  lock->fd = fd;
-  return OS_LOCK_TAKEN;
-}
-
-void os_unlock_file(OsFileLock* lock) {
-  if (lock->fd >= 0) close(lock->fd);
-  *lock = OsFileLock{};
-}
-
-#endif
-
-namespace {
-
-// The jobs and, where there are threads, the one thread that runs them. Made
-// once and never taken down: the thread may still wait on it at exit.
-struct Background {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::deque<std::function<void()>> jobs;
-  bool running = false;  // a job has been taken and not finished
-  bool started = false;
-};
-
-Background& background() {
-  static Background* state = new Background;
-  return *state;
-}
-
-#ifndef __EMSCRIPTEN__
-void background_thread() {
-  // On a machine short of cores the user's own thread comes first.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-  Background& b = background();
-  std::unique_lock<std::mutex> hold(b.mutex);
-  for (;;) {
-    b.changed.wait(hold, [&] { return !b.jobs.empty(); });
-    std::function<void()> job = std::move(b.jobs.front());
-    b.jobs.pop_front();
-    b.running = true;
-    hold.unlock();
-    job();
-    hold.lock();
-    b.running = false;
-    b.changed.notify_all();
-  }
-}
-#endif
-
-}  // namespace
-
-void os_background(std::function<void()> job) {
-  Background& b = background();
-  std::lock_guard<std::mutex> hold(b.mutex);
-  b.jobs.push_back(std::move(job));
-#ifndef __EMSCRIPTEN__
-  if (!b.started) {
-    b.started = true;
-    std::thread(background_thread).detach();
-  }
-  b.changed.notify_all();
-#endif
-}
-
-void os_background_wait() {
-#ifdef __EMSCRIPTEN__
-  os_background_run_pending();
-#else
-  Background& b = background();
-  std::unique_lock<std::mutex> hold(b.mutex);
-  b.changed.wait(hold, [&] { return b.jobs.empty() && !b.running; });
-#endif
-}
-
-void os_background_run_pending() {
-#ifdef __EMSCRIPTEN__
-  Background& b = background();
-  while (!b.jobs.empty()) {
-    std::function<void()> job = std::move(b.jobs.front());
-    b.jobs.pop_front();
-    job();
-  }
-#endif
 }
