@@ -175,7 +175,7 @@ Found read_recovery(const std::string& contents) {
   if (length == 0 || length >= FILE_NAME_CAPACITY) return found;
   for (size_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c > 0x7E || c == OS_SEPARATOR) return found;
+    if (c < 0x20 || c > 0x7E) return found;
   }
   found.header_name = name;
   // The line end after the name belongs to the header.

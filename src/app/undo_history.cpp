@@ -332,11 +332,6 @@ void undo_mark_saved() {
   history.latest_valid = true;
 }
 
-void undo_forget_saved() {
-  history.has_saved = false;
-  history.saved = Snapshot{};
-}
-
 UndoUsage undo_usage() {
   undo_settle();
   UndoUsage usage{static_cast<int>(history.undo.size()), static_cast<int>(history.redo.size()), 0};

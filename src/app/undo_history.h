@@ -52,9 +52,9 @@ struct UndoState {
 // else changed the drawing in between (nothing does at the menu bar).
 void undo_current_state(UndoState* state);
 // The state as it is now is on disk under the current file name (a Save, a
-// Load, the start). undo_forget_saved: no state is (a recovered drawing).
+// Load, the start). Until the first call after undo_clear no state is (a
+// recovered drawing).
 void undo_mark_saved();
-void undo_forget_saved();
 
 struct UndoUsage {
   int undo_count;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +139,33 @@ TEST(Recovery, AKilledEditorsChangesComeBackAndSaveByteForByte) {
   EXPECT_FALSE(screen_contains(QUESTION_START));
   EXPECT_EQ(read_file(killed.dir.file("BACK.SCH")), killed.expected);
   EXPECT_EQ(recovery_files(killed.dir.path()), std::vector<std::string>{});
+}
+
+// utime plus stime of a process, in clock ticks.
+long processor_ticks(pid_t pid) {
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t end = stat.rfind(')');
+  if (end == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(end + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+TEST(Pause, TheEditorWaitsThereWithoutUsingTheProcessor) {
+  TempDir dir;
+  pid_t pid = start_paused(dir.path(), "key Space\n" + CHANGES);
+  ASSERT_TRUE(wait_for_kept(dir.path(), saved_directly(CHANGES)));
+  long before = processor_ticks(pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  long after = processor_ticks(pid);
+  EXPECT_TRUE(running(pid));
+  EXPECT_LE(after - before, 1) << "ticks used while paused";
+  kill_editor(pid);
 }
 
 TEST(Recovery, TheRecoveredDrawingIsUnsavedAndKeptAgainBeforeTheOldFileGoes) {
