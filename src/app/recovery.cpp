@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -240,21 +241,18 @@ bool take_own_names() {
   return false;
 }
 
-// The ids of the recovery files and lock files in the folder, newest first.
+// The ids of the recovery files and lock files in the folder, in the order
+// of their names.
 std::vector<std::string> recovery_ids() {
-  std::vector<std::pair<std::string, std::string>> ids;  // (sort key, id)
+  std::set<std::string> ids;
   const size_t lock_suffix = std::strlen(LOCK_SUFFIX);
   for (const std::string& name : os_list_files()) {
     std::string id = id_of(name);
     if (id.empty() && name.size() > lock_suffix && name.compare(name.size() - lock_suffix, lock_suffix, LOCK_SUFFIX) == 0)
       id = id_of(name.substr(0, name.size() - lock_suffix) + SUFFIX);
-    if (!id.empty()) ids.emplace_back(id, id);
+    if (!id.empty()) ids.insert(id);
   }
-  std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  std::vector<std::string> out;
-  for (auto it = ids.rbegin(); it != ids.rend(); ++it) out.push_back(it->second);
-  return out;
+  return std::vector<std::string>(ids.begin(), ids.end());
 }
 
 }  // namespace
