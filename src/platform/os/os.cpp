@@ -23,9 +23,11 @@ DeviceErrorHandler device_error_handler_installed = nullptr;
 // Failures of the medium, as opposed to a name that cannot be opened.
 bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
 
-// A failed call: the handler runs for device errors; the result is false either way.
+// A failed call: the handler runs for device errors; the result is false
+// either way, and errno tells the reason afterwards.
 bool fail_with(int e) {
   if (is_device_errno(e)) os_report_device_error();
+  errno = e;
   return false;
 }
 
@@ -156,7 +158,7 @@ void os_report_device_error() {
 bool os_can_open_for_reading(const char* path) {
   if (!path) return false;
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   close(fd);
@@ -169,7 +171,7 @@ bool os_read_file(const char* path, std::string* contents) {
   if (!path || !contents) return false;
   contents->clear();
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
@@ -232,7 +234,7 @@ bool replacing_open(const char* path, OsReplacingFile* file, bool report, int mo
   file->target = os_resolve_name(path);
   std::string base;
   split_path(file->target, &file->dir, &base);
-  if (base.empty() || is_directory(file->target)) return false;
+  if (base.empty() || is_directory(file->target)) return fail_with(EISDIR);
   std::string temp = file->dir + "." + base + ".XXXXXX";
   remove_stale_temporaries(file->dir, base);
   std::vector<char> name(temp.begin(), temp.end());
@@ -256,18 +258,24 @@ bool replacing_open(const char* path, OsReplacingFile* file, bool report, int mo
   return true;
 }
 
-bool replacing_commit(OsReplacingFile* file, bool report) {
-  if (file->fd < 0) return false;
+bool replacing_failed(OsReplacingFile* file, int e, bool report) {
+  os_replacing_abandon(file);
+  file->error = e;
+  return report ? fail_with(e) : false;
+}
+
+bool replacing_close(OsReplacingFile* file, bool report) {
+  if (file->fd < 0) return !file->temporary.empty();
   const int fd = file->fd;
   file->fd = -1;
   int error = file->error;
-  auto failed = [&](int e) {
-    os_replacing_abandon(file);
-    file->error = e;
-    return report ? fail_with(e) : false;
-  };
-  if (!sync_close(fd, error == 0, &error)) return failed(error);
-  if (rename(file->temporary.c_str(), file->target.c_str()) != 0) return failed(errno);
+  if (!sync_close(fd, error == 0, &error)) return replacing_failed(file, error, report);
+  return true;
+}
+
+bool replacing_commit(OsReplacingFile* file, bool report) {
+  if (!replacing_close(file, report)) return false;
+  if (rename(file->temporary.c_str(), file->target.c_str()) != 0) return replacing_failed(file, errno, report);
   file->temporary.clear();
   // The rename itself reaches the medium with the directory.
   int dfd = open(file->dir.empty() ? "." : file->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -293,6 +301,8 @@ void os_replacing_abandon(OsReplacingFile* file) {
   file->fd = -1;
   file->temporary.clear();
 }
+
+bool os_replacing_close(OsReplacingFile* file) { return replacing_close(file, true); }
 
 bool os_replacing_commit(OsReplacingFile* file) { return replacing_commit(file, true); }
 
@@ -326,6 +336,11 @@ bool os_write_in_place(const char* path, const std::string& contents) {
 bool os_remove_file(const char* path) {
   if (!path) return false;
   return unlink(os_resolve_name(path).c_str()) == 0;
+}
+
+bool os_remove_dir(const char* path) {
+  if (!path) return false;
+  return rmdir(path) == 0;
 }
 
 namespace {
