@@ -3,16 +3,30 @@
 #include <string>
 
 #include "app/command_table.h"
+#include "app/recovery.h"
 #include "app/undo_history.h"
 #include "platform/backend.h"
+#include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "ui/session.h"
 #include "view/view_commands.h"
 
+namespace {
+
+// After every command and wheel zoom: the changed-mark and the recovery file.
+void after_change() {
+  UndoState state;
+  undo_current_state(&state);
+  recovery_keep(state);
+  show_file_in_title(!state.saved);
+}
+
+}  // namespace
+
 bool dispatch_command(CommandCode code) {
   const CommandEntry* command = find_command(code);
   if (code != COMMAND_UNDO && code != COMMAND_REDO) {
-    undo_hide_note();
+    hide_note();
     if (command && command->undo_name)
       undo_remember(command->undo_name);
     else
@@ -32,9 +46,10 @@ void answer_close_request() {
 // with its own window current.
 void zoom_by_wheel(int notches, int x, int y) {
   if (mplus_current_window() != screen_layout.drawing_window) return;
-  undo_hide_note();
+  hide_note();
   undo_remember("Wheel Zoom");
   zoom_at_pointer(notches, x, y);
+  after_change();
 }
 
 }  // namespace
@@ -44,21 +59,24 @@ void install_window_input_handlers() {
   mplus_set_wheel_handler(zoom_by_wheel);
 }
 
-void show_file_in_title() {
+void show_file_in_title(bool unsaved) {
   Backend* backend = platform_backend();
   if (!backend) return;
   std::string title = "Velmora";
   if (current_file_name[0]) title += std::string(" - ") + current_file_name;
+  if (unsaved) title += " *";
   backend->set_title(title.c_str());
 }
 
-void run_command_loop() {
+void run_command_loop(bool recovered) {
   undo_clear();
+  if (!recovered) undo_mark_saved();
+  after_change();
   for (;;) {
     CommandCode code = wait_for_menu_command();
     bool quit = dispatch_command(code);
     // Load, Save and New Diagram change the name; the others leave it.
-    show_file_in_title();
+    after_change();
     mplus_window_select(screen_layout.drawing_window);
     if (quit) return;
   }

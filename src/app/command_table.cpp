@@ -1,5 +1,9 @@
 #include "app/command_table.h"
 
+#include <cstring>
+#include <string>
+
+#include "app/recovery.h"
 #include "app/undo_history.h"
 #include "components/component_editor.h"
 #include "components/connection_editor.h"
@@ -13,6 +17,7 @@
 #include "io/print.h"
 #include "io/schematic_file.h"
 #include "ui/menu_tree.h"
+#include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "ui/session.h"
 #include "view/new_diagram.h"
@@ -51,15 +56,34 @@ void move_free_text() { move_text(0); }
 // Save and Load always ask for the name.
 void save_diagram() {
   current_file_name[0] = 0;
-  save_schematic(current_file_name);
+  if (try_save_schematic(current_file_name)) undo_mark_saved();
 }
 void load_diagram() {
   current_file_name[0] = 0;
   load_schematic(current_file_name);
+  // A name is set only by a load that read the whole file.
+  if (current_file_name[0]) undo_mark_saved();
 }
 void show_drawing_info() { drawing_info(current_file_name); }
-void print_total() { print_drawing(current_file_name, PRINT_TOTAL); }
-void print_window() { print_drawing(current_file_name, PRINT_WINDOW); }
+// Printing replaces the program: the recovery file is finished first.
+void print_total() {
+  recovery_wait();
+  print_drawing(current_file_name, PRINT_TOTAL);
+}
+void print_window() {
+  recovery_wait();
+  print_drawing(current_file_name, PRINT_WINDOW);
+}
+
+// Ctrl+S: the drawing saved under its name at once; a drawing with no name
+// of its own yet gets Save Diagram's questions.
+void save_now() {
+  bool named = current_file_name[0] && std::strcmp(current_file_name, INITIAL_FILE_NAME) != 0;
+  if (!named) current_file_name[0] = 0;
+  if (!try_save_schematic(current_file_name)) return;
+  undo_mark_saved();
+  if (named) show_note((std::string("Saved ") + current_file_name).c_str());
+}
 
 // The undo names are the ones the notes give.
 constexpr CommandEntry COMMANDS[] = {
@@ -94,6 +118,7 @@ constexpr CommandEntry COMMANDS[] = {
     {COMMAND_MOVE_TEXT, "Move Text", then_go_on<move_free_text>},
     {COMMAND_UNDO, nullptr, then_go_on<undo_last_change>},
     {COMMAND_REDO, nullptr, then_go_on<redo_last_change>},
+    {COMMAND_SAVE_NOW, nullptr, then_go_on<save_now>},
 };
 
 }  // namespace

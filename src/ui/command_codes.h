@@ -35,7 +35,8 @@ enum CommandCode : int16_t {
   COMMAND_MOVE_LINE = 29,
   COMMAND_MOVE_ARC = 30,
   COMMAND_MOVE_TEXT = 31,
-  // Ctrl+Z and Ctrl+Y at the waiting bar; no entry shows them.
+  // Ctrl+Z, Ctrl+Y and Ctrl+S at the waiting bar; no entry shows them.
   COMMAND_UNDO = 32,
   COMMAND_REDO = 33,
+  COMMAND_SAVE_NOW = 34,
 };

@@ -108,6 +108,7 @@ MenuEntry menu_tree[] = {
 const MenuKey menu_keys[] = {
     {bios_key_for_ctrl_letter('z'), returns<COMMAND_UNDO>},
     {bios_key_for_ctrl_letter('y'), returns<COMMAND_REDO>},
+    {bios_key_for_ctrl_letter('s'), returns<COMMAND_SAVE_NOW>},
     {0, nullptr},
 };
 

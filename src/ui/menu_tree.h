@@ -7,7 +7,7 @@
 extern MenuHeader menu_header;
 extern MenuEntry menu_tree[];  // the top list
 
-// Keys the waiting bar answers without an entry: Ctrl+Z, Ctrl+Y.
+// Keys the waiting bar answers without an entry: Ctrl+Z, Ctrl+Y, Ctrl+S.
 extern const MenuKey menu_keys[];
 
 // The entry at a path of labels from the top ("Entities", "Scale"), or nullptr.
