@@ -11,6 +11,8 @@ DEB_PACKAGES = cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libgmock
   libbenchmark-dev libpng-dev libcairo2-dev libx11-dev console-setup-linux xvfb xauth xdotool \
   python3 python3-ezdxf time poppler-utils imagemagick libclang-rt-14-dev zlib1g-dev \
   libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin
+# The print tests run a print server of their own.
+DEB_PACKAGES += cups cups-client cups-filters
 # What the browser edition and its tests need besides.
 WEB_DEB_PACKAGES = emscripten nodejs python3 python3-selenium chromium chromium-driver zlib1g-dev \
   console-setup-linux libfast-float-dev libfmt-dev
