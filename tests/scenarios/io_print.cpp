@@ -618,6 +618,7 @@ TEST(RealPrintServer, TheQueueComesFromTheVariablesThenTheServer) {
       {"PRINTER=Plotter", "Plotter"},
       {"LPDEST=Plotter PRINTER=Drafting", "Plotter"},
       {"LPDEST=Plotter/draft", "Plotter"},  // an instance prints on its queue
+      {"PRINTER=lp", "Drafting"},           // the name of no printer in particular
   };
   int job = 0;
   for (const DestinationCase& c : cases) {
