@@ -15,8 +15,8 @@ constexpr double ANSWER_TIMEOUT_S = 3.0;
 // rather than wait on.
 int give_up(http_t*, void*) { return 0; }
 
-// No password is ever asked for: the program runs without a terminal of
-// its own, and a server that wants one has refused the job.
+// No password is ever asked for: whoever printed is looking at the editor,
+// not at a terminal, and a server that wants one has refused the job.
 const char* no_password(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
 // Why the last request came to nothing: the server's own status text, else
@@ -73,7 +73,7 @@ bool send_job(http_t* http, const char* printer, const char* pdf_path, const cha
   char resource[HTTP_MAX_URI];
   queue_address(printer, uri, resource);
   if (!resource[0]) {
-    *detail = "the printer's name cannot be sent";
+    *detail = "no request can name that printer";
     return false;
   }
   std::string message;
