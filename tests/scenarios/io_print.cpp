@@ -1,5 +1,6 @@
 // Printing: the plot file, the saved schematic and the start of the print
 // program; and the companion print program's rendering.
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -225,11 +226,12 @@ struct PrintFolder {
   // variables such as "LPDEST=NAME" go into its environment.
   std::string plot = "LINE\r\n100.000  100.000  1000.000  100.000  2\r\n";
   int print(const std::string& schematic, const std::string& server, const std::string& variables = "") {
+    return std::system(("cd '" + dir.path() + "' && " + command(schematic, server, variables)).c_str());
+  }
+  std::string command(const std::string& schematic, const std::string& server, const std::string& variables = "") {
     write_file(dir.file("PRB00002"), plot);
-    const std::string command = "cd '" + dir.path() + "' && env -u LPDEST -u PRINTER " + variables + " CUPS_SERVER='" +
-                                server + "' PATH='" + dir.file("fake") + "' bin/zorvel PRB00002 '" + schematic +
-                                "' 2> err.txt";
-    return std::system(command.c_str());
+    return "env -u LPDEST -u PRINTER " + variables + " CUPS_SERVER='" + server + "' PATH='" + dir.file("fake") +
+           "' bin/zorvel PRB00002 '" + schematic + "' 2> err.txt";
   }
   // Whether the editor was started again with SIGPIPE ignored.
   bool editor_ignores_sigpipe() const {
@@ -701,6 +703,30 @@ TEST(RealPrintServer, AServerThatHangsUpOnTheJobLeavesThePageWithItsReason) {
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
     EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
   }
+}
+
+// A scheduler that wants a password to print: the print program asks for
+// none, even at a terminal where someone could answer (and nobody does);
+// the job is not taken, for the scheduler's reason, and the page stays.
+TEST(RealPrintServer, AServerThatWantsAPasswordGetsNoQuestion) {
+  START_SCHEDULER(scheduler, "<Location /printers>\n  AuthType Basic\n  Require valid-user\n</Location>\n");
+  ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
+  PrintFolder folder;
+  write_file(folder.dir.file("small.sch"), SMALL_FILE);
+  write_file(folder.dir.file("print.sh"), folder.command("small.sch", scheduler.tcp_address()) + "\n");
+  // The terminal's keyboard: open, and silent.
+  ASSERT_EQ(mkfifo(folder.dir.file("keys").c_str(), 0600), 0);
+  const int keys = open(folder.dir.file("keys").c_str(), O_RDWR);
+  const int status = std::system(("cd '" + folder.dir.path() +
+                                  "' && timeout 20 script -qec 'sh print.sh' /dev/null < keys > terminal.txt")
+                                     .c_str());
+  close(keys);
+  EXPECT_EQ(status, 0) << read_file(folder.dir.file("terminal.txt"));
+  EXPECT_EQ(read_file(folder.dir.file("terminal.txt")), "");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\nDrafting\nsmall.pdf\n");
+  EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Unauthorized)"), std::string::npos)
+      << folder.err();
+  EXPECT_TRUE(folder.is_pdf("small.pdf"));
 }
 
 }  // namespace
