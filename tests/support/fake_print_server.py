@@ -85,7 +85,7 @@ def read_request(conn, pending, mode):
             pending += chunk
 
     body = b""
-    if headers.get("transfer-encoding", "").lower() == "chunked":
+    if chunked:
         while True:
             while b"\r\n" not in pending:
                 need(len(pending) + 1)
