@@ -15,6 +15,8 @@ bool os_make_dir(const char* path);
 // The names of the files (not directories) in the current directory, in a
 // stable order (sorted by name).
 std::vector<std::string> os_list_files();
+// The same for another directory.
+std::vector<std::string> os_list_files_in(const char* dir);
 
 // Letter case: a name that does not exist as written is looked up in its
 // directory without regard to case. Returns the name to use (the existing
@@ -53,6 +55,10 @@ void os_replacing_abandon(OsReplacingFile* file);
 // fails; the program writes its files with os_write_file_replacing.
 bool os_write_in_place(const char* path, const std::string& contents);
 bool os_remove_file(const char* path);
+// Writes contents to path only when no file of that name (in any letter
+// case) exists, whole or not at all: 1 when written, 0 when one existed
+// (it is left untouched), -1 on failure.
+int os_write_new_file(const char* path, const std::string& contents);
 
 // Free allocation units on the drive (file system) that holds path.
 long os_free_clusters(const char* path);
@@ -68,3 +74,5 @@ bool os_make_temp_name(char* name_template);
 void os_replace_program(const char* path, const std::vector<std::string>& argv);
 // Directory of the running executable (to find companion programs).
 std::string os_executable_dir();
+// The user's home directory: $HOME, else the account's; "" when neither is known.
+std::string os_home_dir();
