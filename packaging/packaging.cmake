@@ -105,13 +105,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "schematic editor for circuit diagrams
- Velmora draws circuit diagrams from lines with junction dots, circles,
- arcs and texts in a stroke font, places components from pin layout
- definitions and symbols, records their pin-to-pin connections with wires,
- and exports the drawing as DXF, the connections as a netlist, or prints it.
- .
- It shows its own 640 x 480, 16-colour screen in a desktop window and also
- runs without a window from a script of input events. The package holds the
- editor, its print program and a starter library of symbols.")
+# The synopsis is the summary above; CPack indents these lines itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmora draws circuit diagrams from lines with junction dots, circles,
+arcs and texts in a stroke font, places components from pin layout
+definitions and symbols, records their pin-to-pin connections with wires,
+and exports the drawing as DXF, the connections as a netlist, or prints it.
+
+It shows its own 640 x 480, 16-colour screen in a desktop window and also
+runs without a window from a script of input events. The package holds the
+editor, its print program and a starter library of symbols.")
 include(CPack)
