@@ -3,6 +3,9 @@
 # library relative to its own executable, so an installed tree may be moved.
 include(GNUInstallDirs)
 
+# The AppStream file shows HOMEPAGE/screenshot.png: packaging/screenshot.png,
+# the example in the editor (velmora --script with "key Space" and
+# --screenshot, doubled), is the picture to publish there.
 set(VELMORA_HOMEPAGE "https://example.org/velmora" CACHE STRING
     "The project's web address, named by the package and the AppStream file")
 set(VELMORA_APPSTREAM_ID "org.example.velmora" CACHE STRING
@@ -49,7 +52,8 @@ foreach(size ${VELMORA_ICON_SIZES})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-string(TIMESTAMP VELMORA_RELEASE_DATE "%Y-%m-%d" UTC)
+# The day this version was released, for the manual pages and AppStream file.
+set(VELMORA_RELEASE_DATE 2026-12-25)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/velmora.metainfo.xml.in ${PACKAGING_OUT}/velmora.metainfo.xml @ONLY)
 foreach(page velmora zorvel)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/${page}.1.in ${PACKAGING_OUT}/${page}.1 @ONLY)
