@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 #ifndef VELMORA_LIBRARY_FROM_BIN
 #define VELMORA_LIBRARY_FROM_BIN "../share/velmora/library"

@@ -1,5 +1,6 @@
-// Operating-system services on a POSIX system.
-#include "platform/os.h"
+// Operating-system services on a POSIX system; the browser build shares
+// them all but the start of another program (os_posix.cpp or os_web.cpp).
+#include "platform/os/os.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,10 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web_host.h"
-#endif
 
 namespace {
 
@@ -398,22 +395,6 @@ bool os_make_temp_name(char* name_template) {
     }
   }
   return false;
-}
-
-void os_replace_program(const char* path, const std::vector<std::string>& argv) {
-  if (!path) return;
-#ifdef __EMSCRIPTEN__
-  // A page runs no other program; its print program is its own.
-  web_replace_program(path, argv);
-  return;
-#endif
-  std::vector<char*> args;
-  std::string program = path;
-  if (argv.empty()) args.push_back(program.data());
-  std::vector<std::string> copies = argv;
-  for (std::string& a : copies) args.push_back(a.data());
-  args.push_back(nullptr);
-  execv(path, args.data());
 }
 
 std::string os_executable_dir() {

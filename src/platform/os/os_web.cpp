@@ -1,8 +1,14 @@
-#include "platform/web/web_host.h"
-
+// Starting another program in the browser build. A page runs no other
+// program: its print program is its own, so naming the companion print
+// program (argv: its name, the plot file, the schematic) hands the run over
+// to the page, which prints and starts the editor again, and this does not
+// return. Any other program cannot be started: it returns, as a failed
+// start does.
 #include <emscripten.h>
 
 #include <cstring>
+
+#include "platform/os/os.h"
 
 namespace {
 
@@ -15,7 +21,7 @@ EM_JS(void, page_hand_over, (const char* plot, const char* schematic), {
 
 }  // namespace
 
-void web_replace_program(const char* path, const std::vector<std::string>& argv) {
+void os_replace_program(const char* path, const std::vector<std::string>& argv) {
   if (!path || argv.size() < 2) return;
   const char* slash = std::strrchr(path, '/');
   const char* name = slash ? slash + 1 : path;
