@@ -45,6 +45,7 @@ void usage(FILE* out) {
       "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--workspace] [--] [SCHEMATIC]\n"
       "       velmora export-dxf IN.sch OUT.dxf\n"
       "       velmora export-netlist IN.sch OUT.nlt\n"
+      "       velmora export-kicad IN.sch OUTDIR\n"
       "       velmora render IN.sch OUT.png\n"
       "       velmora print IN.sch OUT.pdf|OUT.svg\n"
       "       velmora --version | --help\n"

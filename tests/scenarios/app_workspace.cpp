@@ -36,7 +36,8 @@ TEST(CommandLine, VersionAndHelpListEveryOptionAndConversion) {
   ASSERT_EQ(run_words(dir, "--help", &output), 0);
   for (const char* word : {"--integer-scale", "--workspace", "--script FILE", "--screenshot PNG", "--video-mode",
                            "--version", "--help", "-h,", "--  ", "velmora export-dxf IN.sch OUT.dxf",
-                           "velmora export-netlist IN.sch OUT.nlt", "velmora render IN.sch OUT.png",
+                           "velmora export-netlist IN.sch OUT.nlt", "velmora export-kicad IN.sch OUTDIR",
+                           "velmora render IN.sch OUT.png",
                            "velmora print IN.sch OUT.pdf|OUT.svg"})
     EXPECT_NE(output.find(word), std::string::npos) << word << " is missing from\n" << output;
   EXPECT_FALSE(file_exists(dir.file("defiles")));  // it printed and did nothing else

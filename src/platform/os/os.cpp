@@ -25,9 +25,11 @@ DeviceErrorHandler device_error_handler_installed = nullptr;
 // Failures of the medium, as opposed to a name that cannot be opened.
 bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
 
-// A failed call: the handler runs for device errors; the result is false either way.
+// A failed call: the handler runs for device errors; the result is false
+// either way, and errno tells the reason afterwards.
 bool fail_with(int e) {
   if (is_device_errno(e)) os_report_device_error();
+  errno = e;
   return false;
 }
 
@@ -161,7 +163,7 @@ void os_report_device_error() {
 bool os_can_open_for_reading(const char* path) {
   if (!path) return false;
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   close(fd);
@@ -174,7 +176,7 @@ bool os_read_file(const char* path, std::string* contents) {
   if (!path || !contents) return false;
   contents->clear();
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
@@ -232,7 +234,7 @@ bool os_replacing_open(const char* path, OsReplacingFile* file) {
   file->target = os_resolve_name(path);
   std::string base;
   split_path(file->target, &file->dir, &base);
-  if (base.empty() || is_directory(file->target)) return false;
+  if (base.empty() || is_directory(file->target)) return fail_with(EISDIR);
   std::string temp = file->dir + "." + base + ".XXXXXX";
   remove_stale_temporaries(file->dir, base);
   std::vector<char> name(temp.begin(), temp.end());
@@ -267,8 +269,8 @@ void os_replacing_abandon(OsReplacingFile* file) {
   file->temporary.clear();
 }
 
-bool os_replacing_commit(OsReplacingFile* file) {
-  if (file->fd < 0) return false;
+bool os_replacing_close(OsReplacingFile* file) {
+  if (file->fd < 0) return !file->temporary.empty();
   const int fd = file->fd;
   file->fd = -1;
   int error = file->error;
@@ -276,6 +278,11 @@ bool os_replacing_commit(OsReplacingFile* file) {
     os_replacing_abandon(file);
     return fail_with(error);
   }
+  return true;
+}
+
+bool os_replacing_commit(OsReplacingFile* file) {
+  if (!os_replacing_close(file)) return false;
   if (rename(file->temporary.c_str(), file->target.c_str()) != 0) {
     int e = errno;
     os_replacing_abandon(file);
@@ -331,6 +338,11 @@ int os_write_new_file(const char* path, const std::string& contents) {
 bool os_remove_file(const char* path) {
   if (!path) return false;
   return unlink(os_resolve_name(path).c_str()) == 0;
+}
+
+bool os_remove_dir(const char* path) {
+  if (!path) return false;
+  return rmdir(path) == 0;
 }
 
 namespace {
