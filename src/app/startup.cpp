@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -331,7 +332,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   std::string script_error;
   if (options.script && backends.script_failed(backend.get(), &script_error)) result = 2;
   if (options.screenshot && !gr_write_png(options.screenshot)) {
-    fprintf(stderr, "velmora: cannot write the screenshot %s\n", options.screenshot);
+    fprintf(stderr, "velmora: cannot write the screenshot %s: %s\n", options.screenshot, strerror(errno));
     result = result ? result : 1;
   }
   platform_set_backend(nullptr);

@@ -161,7 +161,7 @@ void os_report_device_error() {
 }
 
 bool os_can_open_for_reading(const char* path) {
-  if (!path) return false;
+  if (!path) return fail_with(EINVAL);
   std::string name = os_resolve_name(path);
   if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
@@ -173,7 +173,7 @@ bool os_can_open_for_reading(const char* path) {
 // A regular file is read in one go into a string of its size; what has no
 // size to tell (a pipe, a device) or grew meanwhile is read on in pieces.
 bool os_read_file(const char* path, std::string* contents) {
-  if (!path || !contents) return false;
+  if (!path || !contents) return fail_with(EINVAL);
   contents->clear();
   std::string name = os_resolve_name(path);
   if (is_directory(name)) return fail_with(EISDIR);
@@ -230,7 +230,7 @@ void remove_stale_temporaries(const std::string& dir, const std::string& base) {
 
 bool os_replacing_open(const char* path, OsReplacingFile* file) {
   *file = OsReplacingFile{};
-  if (!path || !*path) return false;
+  if (!path || !*path) return fail_with(ENOENT);
   file->target = os_resolve_name(path);
   std::string base;
   split_path(file->target, &file->dir, &base);
@@ -257,9 +257,11 @@ bool os_replacing_open(const char* path, OsReplacingFile* file) {
   return true;
 }
 
+// A device error is reported once, when the file is closed.
 bool os_replacing_write(OsReplacingFile* file, const char* data, size_t size) {
-  if (file->fd < 0 || file->error) return false;
-  return write_all(file->fd, data, size, &file->error);
+  if (file->fd >= 0 && !file->error && write_all(file->fd, data, size, &file->error)) return true;
+  errno = file->fd < 0 ? EBADF : file->error;
+  return false;
 }
 
 void os_replacing_abandon(OsReplacingFile* file) {
