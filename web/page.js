@@ -70,6 +70,7 @@
       if (document.fullscreenElement) document.exitFullscreen();
       else document.getElementById('editor').requestFullscreen();
     },
+    keepsFolder() { return keepsFolder; },
   };
 
   // --- Strings into the program's memory, for calls made while it sleeps
@@ -211,6 +212,15 @@
     clearTimeout(syncTimer);
     syncTimer = null;
     module.FS.syncfs(false, () => {});
+  });
+
+  // --- Unsaved changes. The program keeps them in a recovery file of the
+  // working folder (synced like any file) and marks the title with " *";
+  // closing the tab then asks the browser's own question first.
+  window.addEventListener('beforeunload', (e) => {
+    if (!running || !document.title.endsWith(' *')) return;
+    e.preventDefault();
+    e.returnValue = '';
   });
 
   function watchWrites(FS) {

@@ -9,6 +9,7 @@
 
 #include "app/command_loop.h"
 #include "app/conversions.h"
+#include "app/recovery.h"
 #include "app/workspace.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
@@ -223,7 +224,7 @@ void shut_down() {
 int run_editor(const char* schematic) {
   os_set_device_error_handler(device_error_handler);
   install_window_input_handlers();
-  show_file_in_title();
+  show_file_in_title(false);
   try {
     show_title_screen();
     set_current_file_name(INITIAL_FILE_NAME);
@@ -240,13 +241,20 @@ int run_editor(const char* schematic) {
     open_screen();
     reset_mouse();
     clear_drawing();
-    load_command_line_file(schematic);
-    show_file_in_title();
+    // A recovered drawing is what the user asked for, in place of the file named.
+    bool recovered = recovery_start();
+    if (!recovered) load_command_line_file(schematic);
+    show_file_in_title(recovered);
     show_print_result();
-    run_command_loop();
+    run_command_loop(recovered);
   } catch (const QuitConfirmed&) {
     // The close request's quit question, answered Okay: the same end as Exit.
+  } catch (const ScriptEnded&) {
+    // The end of a script is a normal end too; the screen stays for the screenshot.
+    recovery_end();
+    throw;
   }
+  recovery_end();
   shut_down();
   return 0;
 }
@@ -260,6 +268,7 @@ void reset_program_state() {
   reset_store_records();
   reset_menu_flags();
   set_current_file_name(INITIAL_FILE_NAME);
+  forget_note();
   screen_layout = {};
   chosen_mode = 0;
 }

@@ -4,7 +4,8 @@
 # saved, Exit confirmed. Checks the saved file and keeps a screenshot.
 # On the way: the title, the picture filling windows of laptop and desktop
 # sizes with clicks mapped there, and the close button in a pick and in a
-# field, answered with Cancel; Ctrl+Z and Ctrl+Y from the real keyboard.
+# field, answered with Cancel; Ctrl+Z and Ctrl+Y from the real keyboard;
+# the title's mark of unsaved changes, set and cleared, and Ctrl+S.
 # Then, on the example, a connection whose pin number is written: the host's
 # pointer stays where the hand put it, and the saved file is the one the
 # same clicks make headless.
@@ -120,6 +121,7 @@ menu Entities Draw Line
 click_at 79 97                  # world (1, 1)
 click_at 237 176                # world (3, 2)
 key Escape                      # no more lines
+title_is "Velmora - temp1111.sch *"
 menu File "Save Diagram"
 xdotool type --delay 80 gui; pause
 key Return y
@@ -159,6 +161,21 @@ key ctrl+y
 menu File "Save Diagram"
 xdotool type --delay 80 gui5; pause
 key Return y
+title_is "Velmora - gui5.sch"
+cp "$work/GUI5.SCH" "$work/GUI5-menu.SCH"
+# A change marks the title; undone back to the saved drawing it clears, and
+# Ctrl+S saves under the name with no question and clears it.
+menu Entities Draw Line
+click_at 79 97                  # world (1, 1)
+click_at 237 255                # world (3, 3)
+key Escape
+title_is "Velmora - gui5.sch *"
+key ctrl+z
+title_is "Velmora - gui5.sch"
+key ctrl+y
+title_is "Velmora - gui5.sch *"
+key ctrl+s
+title_is "Velmora - gui5.sch"
 menu File Exit
 key Return                      # Exit, confirmed
 
@@ -180,7 +197,10 @@ record="$(sed -n '11p' "$work/GUI2.SCH" | tr -d '\r')"
 view="$(sed -n '1p' "$work/GUI3.SCH" 2>/dev/null | tr -d '\r')"
 [ "$view" = "1.000  0.747  5.044  3.778" ] || { echo "the wheel notch gave the view '$view'"; exit 1; }
 cmp -s "$work/GUI4.SCH" "$work/GUI2.SCH" || { echo "Ctrl+Z did not give back the drawing of GUI2.SCH"; exit 1; }
-cmp -s "$work/GUI5.SCH" "$work/GUI3.SCH" || { echo "Ctrl+Y did not give back the drawing of GUI3.SCH"; exit 1; }
+cmp -s "$work/GUI5-menu.SCH" "$work/GUI3.SCH" || { echo "Ctrl+Y did not give back the drawing of GUI3.SCH"; exit 1; }
+lines="$(sed -n '9p' "$work/GUI5.SCH" | tr -d '\r')"
+[ "$lines" = "3" ] || { echo "Ctrl+S did not save the third line: the file says '$lines' lines"; exit 1; }
+ls -A "$work" | grep -q '^\.velmora-' && { echo "Exit left a recovery file"; ls -la "$work"; exit 1; }
 
 # The example: R1 pin 2 to R2 pin 1, R1's pin number written beside its
 # lead. After the scale the program moves its cursor to the screen's corner

@@ -120,6 +120,10 @@ bool script_next_event(Script* script, ScriptPointer* pointer, BackendEvent* eve
       case ScriptStep::CLOSE:
         *event = BackendEvent{BackendEvent::CLOSE, 0, pointer->x, pointer->y, pointer->left, pointer->right};
         return true;
+      case ScriptStep::PAUSE:
+        script->paused = true;
+        script->steps.clear();
+        return false;
     }
   }
   return false;
@@ -351,6 +355,11 @@ std::string parse_line(const std::string& text, int line, Script* script) {
   if (word == "close") {
     if (!args.empty()) return "close takes nothing";
     script->steps.push_back(make_step(ScriptStep::CLOSE, line));
+    return "";
+  }
+  if (word == "pause") {
+    if (!args.empty()) return "pause takes nothing";
+    script->steps.push_back(make_step(ScriptStep::PAUSE, line));
     return "";
   }
   if (word == "screenshot") {
