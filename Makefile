@@ -70,8 +70,9 @@ web: web-deps
 	  -DVELMORA_WEB_OUT=$(CURDIR)/$(WEB_BUILD) > /dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
+# Only the page's own files, not the build's.
 serve: web
-	cd $(WEB_BUILD) && /usr/bin/python3 -m http.server $(PORT) --bind 127.0.0.1
+	/usr/bin/python3 tools/serve_web.py $(WEB_BUILD) $(PORT)
 
 # The browser suite: the page in headless Chromium against velmora --script.
 test-web: web build

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "app/conversions.h"
+
 // The page starts the editor, again after an Exit and after printing, with
 // the schematic to open ("" for none).
 extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_run(const char* schematic) {
@@ -12,6 +14,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_run(const char* schematic) {
   // "--" first, so that a name beginning with '-' stays a name.
   char* argv[] = {program.data(), end.data(), name.data(), nullptr};
   return velmora_main(name.empty() ? 1 : 3, argv);
+}
+
+// The page's conversions of a file of its folder, as the command line's
+// "velmora COMMAND IN OUT" does them; the command line's exit status.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_convert(const char* command, const char* in, const char* out) {
+  std::string word = command, input = in, output = out;
+  if (!is_conversion_command(word.c_str())) return 2;
+  char* argv[] = {word.data(), input.data(), output.data(), nullptr};
+  return run_conversion(3, argv);
 }
 #else
 int main(int argc, char** argv) { return velmora_main(argc, argv); }

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <spawn.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,8 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_host.h"
 #endif
+
+extern char** environ;
 
 namespace {
 
@@ -388,6 +392,24 @@ void os_replace_program(const char* path, const std::vector<std::string>& argv) 
   for (std::string& a : copies) args.push_back(a.data());
   args.push_back(nullptr);
   execv(path, args.data());
+}
+
+int os_run_program(const char* path, const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+  // A page runs no other program; its print program is its own.
+  return web_run_program(path, argv);
+#else
+  std::vector<char*> args;
+  std::vector<std::string> copies = argv;
+  for (std::string& a : copies) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, path, nullptr, nullptr, args.data(), environ) != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 std::string os_executable_dir() {

@@ -66,5 +66,8 @@ bool os_make_temp_name(char* name_template);
 
 // Replaces the running program with another. Returns only on failure.
 void os_replace_program(const char* path, const std::vector<std::string>& argv);
+// Runs another program to its end, with no shell; its exit status, or -1
+// when it could not be started or did not exit normally.
+int os_run_program(const char* path, const std::vector<std::string>& argv);
 // Directory of the running executable (to find companion programs).
 std::string os_executable_dir();
