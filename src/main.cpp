@@ -2,7 +2,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/conversions.h"
@@ -20,7 +22,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_run(const char* schematic) {
 // "velmora COMMAND IN OUT" does them; the command line's exit status.
 extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_convert(const char* command, const char* in, const char* out) {
   std::string word = command, input = in, output = out;
-  if (!is_conversion_command(word.c_str())) return 2;
+  if (!is_conversion_command(word.c_str())) {
+    fprintf(stderr, "velmora: this build has no conversion %s\n", command);
+    return 2;
+  }
+  // The runtime starts with every permission bit masked, which would leave
+  // what the conversion writes unreadable.
+  umask(022);
   char* argv[] = {word.data(), input.data(), output.data(), nullptr};
   return run_conversion(3, argv);
 }

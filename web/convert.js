@@ -80,7 +80,8 @@ self.onmessage = async (e) => {
   try {
     status = withStrings(M, [command, input, output], (c, i, o) => M._velmora_web_convert(c, i, o));
   } catch (err) {
-    errors.push(String(err && err.message ? err.message : err));
+    errors.push(String(err && err.message ? err.message : err) || "the conversion stopped");
+    console.error(err);
   }
   let made = [];
   try {
