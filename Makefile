@@ -78,9 +78,11 @@ serve: web
 test-web: web build
 	/usr/bin/python3 tests/web/run_web_tests.py --site $(WEB_BUILD) --velmora $(BUILD)/velmora
 
-# Figures of the browser edition (download size, start, idle processor time).
-bench-web: web
-	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD)
+# Figures of the browser edition (download size, start, idle processor time,
+# regeneration against the desktop build measured in the same run).
+FULL_DRAWING_SCRIPT ?= $(CURDIR)/../shared/bench/full_drawing.py
+bench-web: web build
+	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD) --velmora $(BUILD)/velmora --full-drawing-script $(FULL_DRAWING_SCRIPT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)
