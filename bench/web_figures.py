@@ -146,7 +146,8 @@ def main():
                                          arguments.rounds))
 
         if arguments.velmora and arguments.full_drawing_script:
-            page_ms, desktop_ms = regeneration_ratio(server, arguments.velmora, arguments.full_drawing_script,
+            page_ms, desktop_ms = regeneration_ratio(server, os.path.abspath(arguments.velmora),
+                                                     os.path.abspath(arguments.full_drawing_script),
                                                      arguments.rounds)
             print('regeneration of the full drawing (Entities > Regenerate, %d a round): page %.2f ms, desktop '
                   '%.2f ms (velmora --script, same run), medians of %d rounds: ratio %.2f'

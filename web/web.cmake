@@ -27,6 +27,10 @@ target_link_options(velmora PRIVATE
   -sDYNAMIC_EXECUTION=0
   # Waiting for input sleeps in the page instead of blocking it.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
+  # These never wait for input, but call through pointers (the allocator's
+  # new-handler, the backend's cursor calls), which would make every caller
+  # ready to sleep and slow: drawing and the undo history among them.
+  "-sASYNCIFY_REMOVE=['operator.new(unsigned.long)','operator.new[](unsigned.long)','mplus_mouse_show()','mplus_mouse_hide()','mplus_mouse_move(int?.int)']"
   -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,stackSave,stackRestore"
   -lidbfs.js
