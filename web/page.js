@@ -140,8 +140,8 @@
     const base = (schematic || '').split('/').pop().replace(/\.[^.]*$/, '');
     link.download = (base || plot) + '.svg';
     box.hidden = false;
-    say('Printed ' + (base || plot) + ': the page is shown over the editor, and went to the browser\'s print dialog. ' +
-        'Print, Download (SVG) or Close it; the editor has started again on the saved drawing.');
+    say('Printed ' + (base || plot) + ' through the browser\'s print dialog; the page is shown over the screen. ' +
+        'The editor has started again on the saved drawing.');
     window.print();
   }
 
