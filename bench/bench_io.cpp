@@ -11,7 +11,7 @@
 #include "full_drawing.h"
 #include "io/dxf_export.h"
 #include "io/schematic_file.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
 #include "view/new_diagram.h"

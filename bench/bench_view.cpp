@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "full_drawing.h"
-#include "platform/gr.h"
-#include "platform/mplus.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
 #include "view/new_diagram.h"

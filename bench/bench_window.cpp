@@ -28,7 +28,7 @@
 
 #include "full_drawing_file.h"
 #include "platform/backend.h"
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "platform/sdl/picture_scale.h"
 #include "platform/window_backend.h"
 

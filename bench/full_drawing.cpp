@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/gr.h"
-#include "platform/mplus.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
 #include "view/new_diagram.h"

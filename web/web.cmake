@@ -3,17 +3,27 @@
 # in VELMORA_WEB_OUT. The desktop's windows, PNG writing and tests stay out.
 set(VELMORA_WEB_OUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the page and what it loads go")
 
-file(GLOB_RECURSE WEB_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-list(FILTER WEB_SRC EXCLUDE REGEX "/src/platform/sdl/")
-list(FILTER WEB_SRC EXCLUDE REGEX "/src/platform/png\\.cpp$")
+# Made of the same module libraries as the desktop (CMakeLists.txt), with
+# the page's backend in place of the window and the print program's page
+# side in place of the print program.
+velmora_module(velmora_web SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/web_backend.cpp
+               LINKS velmora_script velmora_web_input)
 set(WEB_PRINT_SRC
-  ${CMAKE_SOURCE_DIR}/tools/zorvel/plot_reader.cpp
-  ${CMAKE_SOURCE_DIR}/tools/zorvel/plot_page.cpp
-  ${CMAKE_SOURCE_DIR}/tools/zorvel/render_svg.cpp
-  ${CMAKE_SOURCE_DIR}/tools/zorvel/web/web_print.cpp)
+  ${CMAKE_SOURCE_DIR}/src/zorvel/plot_reader.cpp
+  ${CMAKE_SOURCE_DIR}/src/zorvel/plot_page.cpp
+  ${CMAKE_SOURCE_DIR}/src/zorvel/render_svg.cpp
+  ${CMAKE_SOURCE_DIR}/src/zorvel/web/web_print.cpp)
+# Objects, not an archive: the page calls these and nothing in the program does.
+add_library(velmora_web_print OBJECT ${WEB_PRINT_SRC})
+target_include_directories(velmora_web_print PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/zorvel)
+target_link_libraries(velmora_web_print PRIVATE velmora_number_kits)
+get_property(WEB_MODULES GLOBAL PROPERTY VELMORA_MODULES)
+foreach(module ${WEB_MODULES} velmora_web_print)
+  target_compile_options(${module} PRIVATE -O2)
+endforeach()
 
-add_executable(velmora ${WEB_SRC} ${WEB_PRINT_SRC} ${FONT_CPP})
-target_include_directories(velmora PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/zorvel)
+add_executable(velmora ${CMAKE_SOURCE_DIR}/src/main.cpp)
+target_link_libraries(velmora PRIVATE velmora_app velmora_headless velmora_web velmora_web_print)
 target_link_libraries(velmora PRIVATE velmora_number_kits)
 target_compile_options(velmora PRIVATE -O2)
 set(WEB_EXPORTS _velmora_web_run _velmora_web_feed _velmora_web_pointer _velmora_web_wheel _velmora_web_screen

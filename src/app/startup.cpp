@@ -11,11 +11,9 @@
 #include "io/print.h"
 #include "io/schematic_file.h"
 #include "platform/backend.h"
-#include "platform/gr.h"
-#include "platform/headless/headless.h"
-#include "platform/mplus.h"
-#include "platform/os.h"
-#include "platform/window_backend.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "ui/device_error.h"
 #include "ui/menu_tree.h"
@@ -248,7 +246,7 @@ void reset_program_state() {
 
 }  // namespace
 
-int velmora_main(int argc, char** argv) {
+int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   if (argc >= 2 && is_conversion_command(argv[1])) return run_conversion(argc - 1, argv + 1);
 
   Options options;
@@ -259,13 +257,13 @@ int velmora_main(int argc, char** argv) {
   reset_program_state();
   std::string error;
   std::unique_ptr<Backend> backend =
-      options.script ? make_headless_backend(options.script, &error) : make_window_backend(options.integer_scale, &error);
+      options.script ? backends.script(options.script, &error) : backends.window(options.integer_scale, &error);
   if (!backend) {
     fprintf(stderr, "velmora: %s\n", error.c_str());
     return options.script ? 2 : 1;
   }
   platform_set_backend(backend.get());
-  headless_set_world_mapper(world_to_screen);
+  backends.set_world_mapper(world_to_screen);
   set_screen_rebuilder(rebuild_screen);
   mplus_restrict_video_mode(options.video_mode);
 
@@ -276,7 +274,7 @@ int velmora_main(int argc, char** argv) {
     result = 0;
   }
   std::string script_error;
-  if (options.script && headless_script_failed(backend.get(), &script_error)) result = 2;
+  if (options.script && backends.script_failed(backend.get(), &script_error)) result = 2;
   if (options.screenshot && !gr_write_png(options.screenshot)) {
     fprintf(stderr, "velmora: cannot write the screenshot %s\n", options.screenshot);
     result = result ? result : 1;

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"

@@ -5,8 +5,8 @@
 
 #include "components/record_browser.h"
 #include "edit/draw.h"
-#include "platform/gr.h"
-#include "platform/mplus.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"

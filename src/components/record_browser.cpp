@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"

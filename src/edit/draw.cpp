@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gr.h"
-#include "platform/mplus.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "view/picks.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "edit/pick_delete.h"
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "view/picks.h"

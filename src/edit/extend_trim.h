@@ -2,7 +2,7 @@
 // boundary line or circle.
 #pragma once
 #include <cstdint>
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 
 void extend_trim(WindowHandle window);

@@ -1,7 +1,7 @@
 // Move > Line, Circle/Arc and Text.
 #pragma once
 #include <cstdint>
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 
 void move_line();

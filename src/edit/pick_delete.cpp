@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "view/picks.h"

@@ -2,7 +2,7 @@
 // and the three delete commands.
 #pragma once
 #include <cstdint>
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 
 void delete_lines(WindowHandle window, int16_t* count);

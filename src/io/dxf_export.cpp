@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "io/output_name.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "view/view.h"
 

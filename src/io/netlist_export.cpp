@@ -6,7 +6,7 @@
 
 #include "io/output_name.h"
 #include "io/record_lines.h"
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 
 namespace {

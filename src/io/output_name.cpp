@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gr.h"
-#include "platform/mplus.h"
-#include "platform/os.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/session.h"

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "io/output_name.h"
+#include "io/plot_format.h"
 #include "io/print_result.h"
 #include "io/record_lines.h"
 #include "io/schematic_file.h"
-#include "platform/gr.h"
-#include "platform/mplus.h"
-#include "platform/os.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr float PLOT_WIDTH = 1190.0f;
-constexpr float PLOT_HEIGHT = 1490.0f;
 // A window that is a single point has no size to fit: it is printed at the
 // scale of the start-up view, eight units across the plot.
 constexpr float POINT_WINDOW_WIDTH = 8.0f;
@@ -198,9 +197,9 @@ float plot_scale(float xmin, float ymin, float xmax, float ymax) {
   const float width = xmax - xmin;
   const float height = ymax - ymin;
   // No width: the height alone decides; no size at all: a fixed scale.
-  if (!(width > 0)) return height > 0 ? PLOT_HEIGHT / height : PLOT_WIDTH / POINT_WINDOW_WIDTH;
-  float s = PLOT_WIDTH / width;
-  if (s * height > PLOT_HEIGHT) s = PLOT_HEIGHT / height;
+  if (!(width > 0)) return height > 0 ? PLOT_AREA_HEIGHT / height : PLOT_AREA_WIDTH / POINT_WINDOW_WIDTH;
+  float s = PLOT_AREA_WIDTH / width;
+  if (s * height > PLOT_AREA_HEIGHT) s = PLOT_AREA_HEIGHT / height;
   return s;
 }
 

@@ -9,9 +9,9 @@
 
 #include "io/output_name.h"
 #include "io/record_lines.h"
-#include "platform/gr.h"
-#include "platform/mplus.h"
-#include "platform/os.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"

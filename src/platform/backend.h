@@ -34,5 +34,11 @@ struct ScriptEnded : std::runtime_error {
   ScriptEnded() : std::runtime_error("script ended") {}
 };
 
+// Where a world point of the drawing window (which = 0) or of the drawing
+// pad (which = 1) lies on the screen, under the view at the moment the
+// event is read. The program gives it to a backend whose input names world
+// points (a script's wclick and pclick).
+using WorldToScreen = void (*)(int which, float wx, float wy, int* px, int* py);
+
 void platform_set_backend(Backend* backend);
 Backend* platform_backend();

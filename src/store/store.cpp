@@ -9,7 +9,7 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 
 DrawingStore drawing_store;
 

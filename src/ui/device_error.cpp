@@ -1,7 +1,7 @@
 #include "ui/device_error.h"
 
-#include "platform/gr.h"
-#include "platform/mplus.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 

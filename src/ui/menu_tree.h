@@ -1,7 +1,7 @@
 // The menu bar's tree: labels, order, command codes and enabled state.
 #pragma once
 #include <cstdint>
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 using CommandCode = int16_t;
 

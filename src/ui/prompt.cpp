@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gr.h"
-#include "platform/mplus.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
 #include "ui/screen_layout.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The chosen screen and the drawing window: one instance, set at start-up.
 #pragma once
 #include <cstdint>
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 struct ScreenLayout {
   int16_t max_x;

@@ -1,6 +1,6 @@
 #include "view/new_diagram.h"
 
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
 #include "view/stroke_font.h"

@@ -1,7 +1,7 @@
 // The crosshair, snap and every kind of point pick.
 #pragma once
 #include <cstdint>
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 // Fills the caller's variables from the next input event (see the key rule:
 // key is the character of a key event, ' ' when there was none).

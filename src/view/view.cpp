@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
+#include "platform/screen/gr_masks.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
+#include "view/char_masks.h"
 #include "view/stroke_font.h"
 
 ViewWindow view_window;
@@ -181,91 +183,6 @@ void draw_arc_world(float cx, float cy, float radius, float start_x, float start
 
 namespace {
 
-// Masks of small characters by their shape and steps. When each of a
-// character's pixel columns is the one before it or the next (likewise its
-// rows), its shape and which coordinates step fix every end relative to the
-// first column and row, so its strokes' pixels are the same mask wherever it
-// lies and at whatever zoom. A table of fixed size, an entry replaced when
-// another key lands on it.
-constexpr int CHAR_MASK_BITS = 11;
-constexpr uint64_t CHAR_MASK_KEPT = uint64_t(1) << 63;  // no key without it: an empty entry matches none
-struct CharMask {
-  uint64_t key, mask;
-};
-CharMask char_masks[1 << CHAR_MASK_BITS];
-
-// Shape, then a bit per coordinate after the first: set where it steps, the
-// bit of column i at X_STEP_SHIFT + i and of row i at Y_STEP_SHIFT + i.
-constexpr int X_STEP_SHIFT = 6, Y_STEP_SHIFT = 31;
-static_assert(2 * GLYPH_COUNT <= 1 << (X_STEP_SHIFT + 1) && X_STEP_SHIFT + CHAR_COORDS_MAX <= Y_STEP_SHIFT + 1 &&
-                  Y_STEP_SHIFT + CHAR_COORDS_MAX <= 63,
-              "the key's fields overlap");
-
-bool char_mask_key(int shape, int x_count, int y_count, const int* px, const int* py, uint64_t* key) {
-  uint64_t k = static_cast<uint64_t>(shape);
-  for (int i = 1; i < x_count; ++i) {
-    const int64_t step = int64_t(px[i]) - px[i - 1];
-    if (step < 0 || step > 1) return false;
-    k |= static_cast<uint64_t>(step) << (X_STEP_SHIFT + i);
-  }
-  for (int i = 1; i < y_count; ++i) {
-    const int64_t step = int64_t(py[i]) - py[i - 1];
-    if (step < 0 || step > 1) return false;
-    k |= static_cast<uint64_t>(step) << (Y_STEP_SHIFT + i);
-  }
-  *key = k | CHAR_MASK_KEPT;
-  return true;
-}
-
-// A character's strokes over its coordinates' pixels, and the key of the
-// mask that stands for them (0 when none can).
-struct CharPixels {
-  int shape, x_count, y_count, stroke_count;
-  uint64_t key;
-  const uint8_t (*ends)[4];
-  int px[CHAR_COORDS_MAX], py[CHAR_COORDS_MAX];
-};
-
-// The pixels are left for the caller: filling them here would cost as much.
-void set_shape(CharPixels* c, int shape, int x_count, int y_count, int stroke_count, const uint8_t (*ends)[4]) {
-  c->shape = shape;
-  c->x_count = x_count;
-  c->y_count = y_count;
-  c->stroke_count = stroke_count;
-  c->ends = ends;
-}
-
-void char_ends(const CharPixels& c, int (*ends)[4]) {
-  for (int i = 0; i < c.stroke_count; ++i) {
-    const uint8_t* e = c.ends[i];
-    ends[i][0] = c.px[e[0]];
-    ends[i][1] = c.py[e[1]];
-    ends[i][2] = c.px[e[2]];
-    ends[i][3] = c.py[e[3]];
-  }
-}
-
-// Draws the character's strokes from its kept mask, making the mask when
-// missing; false when the character has none.
-bool draw_char_mask(const CharPixels& c) {
-  const uint64_t key = c.key;
-  if (!key) return false;
-  CharMask& kept = char_masks[(key * 0x9E3779B97F4A7C15ull) >> (64 - CHAR_MASK_BITS)];
-  if (kept.key != key) {
-    int ends[CHAR_STROKES_MAX][4];
-    char_ends(c, ends);
-    int corner_x, corner_y;
-    uint64_t mask;
-    if (!gr_line_mask(ends, c.stroke_count, &corner_x, &corner_y, &mask)) return false;
-    kept = CharMask{key, mask};
-  }
-  // Every coordinate is some stroke's end, so the first column and row
-  // (the smallest, the steps being upward) are the mask's corner.
-  const uint8_t* last = c.ends[c.stroke_count - 1];
-  gr_put_line_mask(c.px[0], c.py[0], kept.mask, c.px[last[2]], c.py[last[3]]);
-  return true;
-}
-
 // Pixel columns or rows of world coordinates; false when one lies past the
 // hold (its pixel and those after it are left unset).
 bool held_pixels(int count, const float* world, float origin, float scale, int* pixels) {
@@ -333,9 +250,9 @@ void draw_char_with(CharPen& pen, unsigned char c, float size, float x, float y)
     if (g.stroke_count == 0) return;
     set_shape(&p, stroke_font.glyph_of[c], g.x_count, g.y_count, g.stroke_count, g.ends);
     uint64_t key = static_cast<uint64_t>(p.shape), stray = 0;
-    if (place_cells(g.x_count, g.x_cells, x, size, v.origin_x, v.scale_x, X_STEP_SHIFT, p.px, &key, &stray) &&
-        place_cells(g.y_count, g.y_cells, y, size, v.origin_y, v.scale_y, Y_STEP_SHIFT, p.py, &key, &stray)) {
-      p.key = stray ? 0 : key | CHAR_MASK_KEPT;
+    if (place_cells(g.x_count, g.x_cells, x, size, v.origin_x, v.scale_x, CHAR_X_STEP_SHIFT, p.px, &key, &stray) &&
+        place_cells(g.y_count, g.y_cells, y, size, v.origin_y, v.scale_y, CHAR_Y_STEP_SHIFT, p.py, &key, &stray)) {
+      p.key = stray ? 0 : key | GR_MASK_KEPT;
       draw_char_pixels(pen, p);
       return;
     }

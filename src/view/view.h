@@ -3,7 +3,7 @@
 // area's top-left corner.
 #pragma once
 #include <cstdint>
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 struct ViewWindow {
   float origin_x;  // world x at the drawing area's left edge

@@ -3,8 +3,8 @@
 //   menu_point Entities Draw Line
 #include <cstdio>
 
-#include "platform/gr.h"
-#include "platform/mplus.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus.h"
 #include "ui/menu_tree.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "platform/keycodes.h"
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "platform/headless/headless.h"
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "platform/headless/headless.h"
 #include "platform/keycodes.h"
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 #include "support/key_feed.h"
 
 namespace {

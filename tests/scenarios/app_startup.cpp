@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "store/store.h"
 #include "support/scenario.h"
 #include "ui/screen_layout.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "scenarios/components_fixture.h"
 #include "store/store.h"
 #include "support/scenario.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/os.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "support/scenario.h"
 #include "ui/session.h"

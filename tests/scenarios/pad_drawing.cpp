@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 #include "store/store.h"
 #include "support/scenario.h"
 #include "ui/menu_tree.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 #include "support/scenario.h"
 #include "view/view.h"
 

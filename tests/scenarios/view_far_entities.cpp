@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "support/scenario.h"
 
 namespace {

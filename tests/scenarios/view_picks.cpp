@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "support/scenario.h"
 #include "view/view.h"
 

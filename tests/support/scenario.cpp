@@ -13,7 +13,9 @@
 #include <stdexcept>
 
 #include "app/startup.h"
-#include "platform/gr.h"
+#include "platform/headless/headless.h"
+#include "platform/window_backend.h"
+#include "platform/screen/gr.h"
 #include "view/view.h"
 
 namespace fs = std::filesystem;
@@ -45,7 +47,9 @@ int run_in_process(const std::string& dir, const std::string& script, const std:
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  int status = velmora_main(static_cast<int>(words.size()), argv.data());
+  const BackendMakers backends = {make_headless_backend, headless_script_failed, headless_set_world_mapper,
+                                  make_window_backend};
+  int status = velmora_main(static_cast<int>(words.size()), argv.data(), backends);
   fs::current_path(previous);
   return status;
 }

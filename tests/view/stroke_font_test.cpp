@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "view/stroke_font.h"
 #include "view/view.h"
 

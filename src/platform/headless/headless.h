@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 #include "platform/backend.h"
-#include "platform/headless/script_reader.h"
+#include "platform/script/script_reader.h"
 
 // Reads the whole script first. Returns nullptr and a message naming the
 // line when a line cannot be read.

@@ -3,7 +3,7 @@
 // handed out one at a time by the script reader.
 #include "platform/headless/headless.h"
 
-#include "platform/headless/script_reader.h"
+#include "platform/script/script_reader.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "platform/keycodes.h"
 #include "platform/sdl/picture_scale.h"
 

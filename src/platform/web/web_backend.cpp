@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gr.h"
-#include "platform/headless/script_reader.h"
+#include "platform/screen/gr.h"
+#include "platform/script/script_reader.h"
 #include "platform/web/web_input.h"
 #include "platform/window_backend.h"
 

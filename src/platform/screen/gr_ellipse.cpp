@@ -14,11 +14,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 
-#include "platform/gr.h"
-#include "platform/gr_internal.h"
+#include "platform/screen/gr.h"
+#include "platform/screen/gr_internal.h"
+#include "platform/screen/gr_masks.h"
+#include "platform/screen/gr_shape_cache.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct Ellipse {
   uint64_t u_flat;  // the last such column
   uint64_t v_flat;  // rows below this (in magnitude) belong to the steep part
   const int32_t* half;  // row_half_width for v = 0..h when kept for this size, else null
-  struct KeptShape* kept;  // the size's kept shape, or null
+  GrKeptShape* kept;      // the size's kept shape, or null
 };
 
 // Row magnitude of the outline pixel in column magnitude u (flat part): the
@@ -109,43 +110,13 @@ void shape_for_size(Ellipse* e) {
   e->v_flat = e->has_flat ? flat_row(*e, e->u_flat) : e->h + 2;
 }
 
-// Shapes kept by size: small boxes (the dots, arcs of a drawing seen whole)
-// in a table, others of screen height in a map that starts again when full.
-struct KeptShape {
-  bool has_flat = false;
-  uint64_t u_flat = 0, v_flat = 0;
-  std::vector<int32_t> half;  // empty until first used
-  // Boxes of up to 8 x 8 pixels (the junction dots): the solid shape and
-  // the outline as pixel masks from the box's corner, once made.
-  bool masks_made = false;
-  uint64_t solid_mask = 0, outline_mask = 0;
-};
 constexpr uint64_t MASK_SIDE = 8;
-constexpr uint64_t SMALL_SIDE = 64;
-constexpr uint64_t KEPT_HEIGHT_MAX = 4096;
-constexpr size_t KEPT_SHAPES_MAX = 1024;
-
-struct ShapeStore {
-  KeptShape small[SMALL_SIDE][SMALL_SIDE];
-  std::unordered_map<uint64_t, KeptShape> other;
-};
-
-ShapeStore& shape_store() {
-  static ShapeStore* store = new ShapeStore;  // lives as long as the program; never freed on purpose
-  return *store;
-}
 
 void use_kept_shape(Ellipse* e) {
   e->half = nullptr;
   e->kept = nullptr;
-  KeptShape* kept;
-  if (e->w < SMALL_SIDE && e->h < SMALL_SIDE) {
-    kept = &shape_store().small[e->w][e->h];
-  } else if (e->h <= KEPT_HEIGHT_MAX) {
-    auto& other = shape_store().other;
-    if (other.size() >= KEPT_SHAPES_MAX) other.clear();
-    kept = &other[e->w << 32 | e->h];
-  } else {
+  GrKeptShape* kept = gr_kept_shape(e->w, e->h);
+  if (!kept) {
     shape_for_size(e);
     return;
   }
@@ -220,7 +191,7 @@ void for_each_outline_pixel(const Ellipse& e, const Area& a, Plot plot) {
 // The masks of a box of up to 8 x 8 pixels, from the same rows and outline
 // as any other box, placed at the corner.
 void make_masks(const Ellipse& e) {
-  KeptShape& k = *e.kept;
+  GrKeptShape& k = *e.kept;
   Ellipse at_corner;
   make_ellipse(0, 0, static_cast<int>(e.w), static_cast<int>(e.h), &at_corner);
   const Area whole{0, 0, static_cast<int64_t>(e.w), static_cast<int64_t>(e.h)};
@@ -299,12 +270,7 @@ void draw_arc(const GrTarget& t, const Ellipse& e, const Direction<i128>& from, 
 // rays' offsets are fixed by the pixels, so an arc repeated at another
 // place is the same mask). A table of fixed size, an entry replaced when
 // another key lands on it.
-constexpr int ARC_MASK_BITS = 10;
-constexpr uint64_t ARC_MASK_KEPT = uint64_t(1) << 63;
-struct ArcMask {
-  uint64_t key, mask;
-};
-ArcMask arc_masks[1 << ARC_MASK_BITS];
+GrMaskTable<10> arc_masks;
 
 bool arc_mask_key(const Ellipse& e, const Direction<i128>& from, const Direction<i128>& to, uint64_t* key) {
   const i128 offsets[4] = {from.x, from.y, to.x, to.y};
@@ -313,7 +279,7 @@ bool arc_mask_key(const Ellipse& e, const Direction<i128>& from, const Direction
     if (offsets[i] < -128 || offsets[i] > 127) return false;
     k |= static_cast<uint64_t>(offsets[i] + 128) << (6 + 8 * i);
   }
-  *key = k | ARC_MASK_KEPT;
+  *key = k | GR_MASK_KEPT;
   return true;
 }
 
@@ -340,7 +306,7 @@ void gr_ellipse(int fill, int x1, int y1, int x2, int y2) {
   const int64_t bx = std::min(x1, x2), by = std::min(y1, y2);
   const uint64_t w = static_cast<uint64_t>(std::max(x1, x2) - bx), h = static_cast<uint64_t>(std::max(y1, y2) - by);
   if (w < MASK_SIDE && h < MASK_SIDE) {
-    KeptShape& kept = shape_store().small[w][h];
+    GrKeptShape& kept = *gr_kept_shape(w, h);
     if (!kept.masks_made) {
       make_ellipse(x1, y1, x2, y2, &e);
       make_masks(e);
@@ -373,8 +339,8 @@ void gr_arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   uint64_t key;
   if (e.kept && e.w < MASK_SIDE && e.h < MASK_SIDE && arc_mask_key(e, from, to, &key)) {
     if (!e.kept->masks_made) make_masks(e);
-    ArcMask& kept = arc_masks[(key * 0x9E3779B97F4A7C15ull) >> (64 - ARC_MASK_BITS)];
-    if (kept.key != key) kept = ArcMask{key, make_arc_mask(e, from, to)};
+    GrKeptMask& kept = arc_masks.entry(key);
+    if (kept.key != key) kept = GrKeptMask{key, make_arc_mask(e, from, to)};
     gr_put_mask(t, e.x1 + t.origin_x, e.y1 + t.origin_y, kept.mask);
     return;
   }

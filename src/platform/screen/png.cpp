@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 // The graphics screen: the one indexed framebuffer, its modes, clipping,
 // pixels, lines, rectangles and text cells. Ellipses and arcs are in
 // gr_ellipse.cpp, the PNG writer in png.cpp.
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console_fonts.h"
-#include "platform/gr_internal.h"
+#include "platform/screen/console_fonts.h"
+#include "platform/screen/gr_internal.h"
+#include "platform/screen/gr_masks.h"
 
 namespace {
 

@@ -1,8 +1,15 @@
-#include "platform/web/web_host.h"
-
+// Starting another program in the browser build. A page runs no other
+// program: its print program is its own, so naming the companion print
+// program (argv: its name, the plot file, the schematic) hands the run over
+// to the page, which prints and starts the editor again, and this does not
+// return. Its "--svg" page of a plot file is written by the page's print
+// program too. Any other program cannot be started: it returns, as a failed
+// start does.
 #include <emscripten.h>
 
 #include <cstring>
+
+#include "platform/os/os.h"
 
 namespace {
 
@@ -25,13 +32,15 @@ const char* base_name(const char* path) {
 
 }  // namespace
 
-void web_replace_program(const char* path, const std::vector<std::string>& argv) {
+void os_replace_program(const char* path, const std::vector<std::string>& argv) {
   if (!path || argv.size() < 2) return;
   if (std::strcmp(base_name(path), COMPANION_PROGRAM) != 0) return;
   page_hand_over(argv[1].c_str(), argv.size() > 2 ? argv[2].c_str() : "");
 }
 
-int web_run_program(const char* path, const std::vector<std::string>& argv) {
+// Only the companion print program's "--svg OUT.svg PLOTFILE" runs, as the
+// page's own print program.
+int os_run_program(const char* path, const std::vector<std::string>& argv) {
   if (!path || std::strcmp(base_name(path), COMPANION_PROGRAM) != 0) return -1;
   if (argv.size() != 4 || argv[1] != "--svg") return -1;
   return page_write_svg(argv[2].c_str(), argv[3].c_str());

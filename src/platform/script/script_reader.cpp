@@ -1,4 +1,4 @@
-#include "platform/headless/script_reader.h"
+#include "platform/script/script_reader.h"
 
 #include <cctype>
 #include <cerrno>
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "platform/keycodes.h"
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 namespace {
 

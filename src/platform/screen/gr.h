@@ -40,17 +40,6 @@ void gr_line(int x1, int y1, int x2, int y2);
 // gr_move_to and gr_line_to for each, the current point left at the last
 // end. Meant for a character's strokes, which mostly fit a few pixels.
 void gr_line_batch(const int (*ends)[4], int count);
-// The pixels gr_line_batch sets for lines spanning less than 8 x 8 pixels,
-// as an 8 x 8 mask (bit r * 8 + k: row r, column k) from the corner of their
-// smallest x and y; false when they span more. The screen is not touched, so
-// a caller may keep the mask of lines that repeat at other places.
-bool gr_line_mask(const int (*ends)[4], int count, int* corner_x, int* corner_y, uint64_t* mask);
-// Whether gr_put_line_mask draws what gr_line_batch would: a mode is set,
-// the write mode is replace and the style solid.
-bool gr_line_mask_drawable();
-// Draws a gr_line_mask result with its corner at (x, y) in the current
-// colour, the current point left at (end_x, end_y): the last line's end.
-void gr_put_line_mask(int x, int y, uint64_t mask, int end_x, int end_y);
 void gr_set_pixel(int x, int y);
 void gr_rectangle(int fill, int x1, int y1, int x2, int y2);
 void gr_ellipse(int fill, int x1, int y1, int x2, int y2);

@@ -10,10 +10,7 @@
 
 #include "platform/backend.h"
 
-// Where a world point of the drawing window (which = 0) or of the drawing
-// pad (which = 1) lies on the screen, under the view at the moment the
-// event is read. Set by the program; used by wclick and pclick.
-using WorldToScreen = void (*)(int which, float wx, float wy, int* px, int* py);
+// The program's WorldToScreen, used by wclick and pclick.
 void headless_set_world_mapper(WorldToScreen mapper);
 
 struct ScriptStep {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/gr.h"
+#include "platform/screen/gr.h"
 #include "platform/keycodes.h"
-#include "platform/mplus.h"
-#include "platform/mplus_internal.h"
+#include "platform/kit/mplus.h"
+#include "platform/kit/mplus_internal.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // What the kit's own files share: gr state kept around the kit's drawing,
 // saved screen areas, cells in chosen colours and the raw event source.
-// Not for use outside src/platform/mplus*.cpp.
+// Not for use outside src/platform/kit/mplus*.cpp.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 // Everything gr keeps that the kit changes while drawing its own parts.
 struct KitGrState {

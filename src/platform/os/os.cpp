@@ -1,13 +1,12 @@
-// Operating-system services on a POSIX system.
-#include "platform/os.h"
+// Operating-system services on a POSIX system; the browser build shares
+// them all but the start of another program (os_posix.cpp or os_web.cpp).
+#include "platform/os/os.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <spawn.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +15,6 @@
 #include <climits>
 #include <cstring>
 #include <set>
-
-#ifdef __EMSCRIPTEN__
-#include "platform/web/web_host.h"
-#endif
-
-extern char** environ;
 
 namespace {
 
@@ -376,40 +369,6 @@ bool os_make_temp_name(char* name_template) {
     }
   }
   return false;
-}
-
-void os_replace_program(const char* path, const std::vector<std::string>& argv) {
-  if (!path) return;
-#ifdef __EMSCRIPTEN__
-  // A page runs no other program; its print program is its own.
-  web_replace_program(path, argv);
-  return;
-#endif
-  std::vector<char*> args;
-  std::string program = path;
-  if (argv.empty()) args.push_back(program.data());
-  std::vector<std::string> copies = argv;
-  for (std::string& a : copies) args.push_back(a.data());
-  args.push_back(nullptr);
-  execv(path, args.data());
-}
-
-int os_run_program(const char* path, const std::vector<std::string>& argv) {
-#ifdef __EMSCRIPTEN__
-  // A page runs no other program; its print program is its own.
-  return web_run_program(path, argv);
-#else
-  std::vector<char*> args;
-  std::vector<std::string> copies = argv;
-  for (std::string& a : copies) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawn(&pid, path, nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
 }
 
 std::string os_executable_dir() {

@@ -1,13 +1,12 @@
 // Where the plot lands on the printed page, shared by the PDF and the SVG
-// writers: US Letter in points, half an inch of margin around the plot area
-// of 1190 x 1490 units, which keeps its proportions.
+// writers: US Letter in points, half an inch of margin around the plot area,
+// which keeps its proportions.
 #pragma once
+#include "io/plot_format.h"
 
 constexpr double PAGE_WIDTH = 612;
 constexpr double PAGE_HEIGHT = 792;
 constexpr double PAGE_MARGIN = 36;
-constexpr double PLOT_AREA_WIDTH = 1190;
-constexpr double PLOT_AREA_HEIGHT = 1490;
 constexpr double LINE_WIDTH_POINTS = 0.6;
 // End dots: the screen's 2-pixel radius at the start-up scale of 79 pixels
 // per unit, in plot units of the start-up view (148.75 per unit).

@@ -1,14 +1,14 @@
 // The kit's windows, mouse, input events and video modes, and the drawing
 // helpers its menu bar and message boxes share.
-#include "platform/mplus.h"
+#include "platform/kit/mplus.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/gr.h"
-#include "platform/mplus_internal.h"
+#include "platform/screen/gr.h"
+#include "platform/kit/mplus_internal.h"
 
 namespace {
 
