@@ -22,7 +22,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import browser  # noqa: E402
 
-PAGE_FILES = ['index.html', 'page.js', 'page.css', 'zip.js', 'velmora.js', 'velmora.wasm', 'velmora.data',
+PAGE_FILES = ['index.html', 'page.js', 'page.css', 'zip.js', 'convert.js', 'velmora.js', 'velmora.wasm', 'velmora.data',
               'velmora.webmanifest', 'velmora.svg', 'service-worker.js']
 LOAD_FULL = 'key Space\nmenu File > Load Diagram\ntype full\nkey Enter\nkey y\n'
 REGENERATE = 'menu Entities > Regenerate\n'

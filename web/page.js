@@ -11,7 +11,7 @@
   const SYNC_DELAY_MS = 250;       // a write reaches the storage well within a second
   const SCREEN_WIDTH = 640;        // the screen is shown at 4:3 of this width's multiples
   const PANEL_BESIDE_MIN = 300;    // the narrowest panel beside the screen
-  const PANEL_BELOW_MIN = 220;     // the lowest panel below it
+  const PANEL_BELOW_MIN = 240;     // the lowest panel below it
   // The editor's file fields take at most this many characters before the extension.
   const NAME_STEM_MAX = 8;
 
