@@ -14,15 +14,18 @@ DEB_PACKAGES = cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libgmock
 # What the browser edition and its tests need besides.
 WEB_DEB_PACKAGES = emscripten nodejs python3 python3-selenium chromium chromium-driver zlib1g-dev \
   console-setup-linux libfast-float-dev libfmt-dev
+# The optional check with KiCad's own code (make test-kicad), not part of make test.
+KICAD_DEB_PACKAGES = kicad python3 librsvg2-bin imagemagick
 WEB_BUILD ?= build-web
 PORT      ?= 8080
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-asan build deps fuzz bench clean web web-deps serve test-web bench-web
+.PHONY: run test test-asan build deps fuzz bench clean web web-deps serve test-web bench-web kicad-deps test-kicad
 
 deps: PACKAGES = $(DEB_PACKAGES)
 web-deps: PACKAGES = $(WEB_DEB_PACKAGES)
-deps web-deps:
+kicad-deps: PACKAGES = $(KICAD_DEB_PACKAGES)
+deps web-deps kicad-deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
@@ -77,6 +80,12 @@ serve: web
 # The browser suite: the page in headless Chromium against velmora --script.
 test-web: web build
 	/usr/bin/python3 tests/web/run_web_tests.py --site $(WEB_BUILD) --velmora $(BUILD)/velmora
+
+# The KiCad export checked with KiCad 6's own pcbnew module: footprints
+# loaded, the netlist put on a new board, nets compared, design rules run.
+# KICAD_PICTURE=FILE.png also plots the example's board.
+test-kicad: kicad-deps build
+	/usr/bin/python3 tests/kicad/check_kicad.py --velmora $(BUILD)/velmora $(if $(KICAD_PICTURE),--picture $(KICAD_PICTURE))
 
 # Figures of the browser edition (download size, start, idle processor time,
 # regeneration against the desktop build measured in the same run).

@@ -241,3 +241,87 @@ const bool dxf_ratio = bench_ratio({"DXF export against ezdxf writing the same e
                                     true, 100});
 
 }  // namespace
+
+// --- The KiCad export of the full drawing against its netlist export, in
+// the same run: each from the drawing in the store to its files on disk
+// (the KiCad one reading its definition file as well, and writing five
+// files, each flushed to the medium, against one).
+
+#include "io/kicad_export.h"
+#include "io/netlist_export.h"
+
+namespace {
+
+std::string kicad_bench_dir() { return (std::filesystem::temp_directory_path() / "velmora-bench" / "kicad").string(); }
+
+// The full drawing in the store, with the starter library's definition
+// files beside it; false (the benchmark skipped) without the drawing.
+bool full_drawing_in_store(benchmark::State& state) {
+  std::string file;
+  if (!full_file(state, &file)) return false;
+  screen_layout_for_mode(18, &screen_layout);
+  clear_store();
+  parse_schematic(file.data(), file.size());
+  const std::filesystem::path defiles = std::filesystem::path(kicad_bench_dir()) / "defiles";
+  std::filesystem::create_directories(defiles);
+  std::filesystem::copy(std::string(VELMORA_SOURCE_DIR) + "/library/defiles", defiles,
+                        std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+  return true;
+}
+
+void BM_KicadExportFullDrawing(benchmark::State& state) {
+  if (!full_drawing_in_store(state)) return;
+  const std::string dir = kicad_bench_dir();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    KicadProject project;
+    std::vector<std::string> warnings;
+    std::string error;
+    build_kicad_project("FULL", "FULL.SCH", dir + "/defiles", &project, &warnings);
+    if (!write_kicad_project(dir + "/FULL", project, &error) || !warnings.empty()) {
+      state.SkipWithError(error.empty() ? warnings[0].c_str() : error.c_str());
+      break;
+    }
+    bytes = 0;
+    for (const KicadFile& f : project.files) bytes += f.contents.size();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  clear_store();
+}
+BENCHMARK(BM_KicadExportFullDrawing)->Unit(benchmark::kMillisecond);
+
+void BM_NetlistExportFullDrawing(benchmark::State& state) {
+  if (!full_drawing_in_store(state)) return;
+  const std::string path = kicad_bench_dir() + "/FULL.nlt";
+  for (auto _ : state) benchmark::DoNotOptimize(os_write_file_replacing(path.c_str(), format_netlist()));
+  clear_store();
+}
+BENCHMARK(BM_NetlistExportFullDrawing)->Unit(benchmark::kMillisecond);
+
+// The same without the file system: the files' contents made in memory.
+void BM_KicadProjectInMemory(benchmark::State& state) {
+  if (!full_drawing_in_store(state)) return;
+  const std::string dir = kicad_bench_dir();
+  for (auto _ : state) {
+    KicadProject project;
+    std::vector<std::string> warnings;
+    build_kicad_project("FULL", "FULL.SCH", dir + "/defiles", &project, &warnings);
+    benchmark::DoNotOptimize(project);
+  }
+  clear_store();
+}
+BENCHMARK(BM_KicadProjectInMemory)->Unit(benchmark::kMillisecond);
+
+void BM_NetlistInMemory(benchmark::State& state) {
+  if (!full_drawing_in_store(state)) return;
+  for (auto _ : state) benchmark::DoNotOptimize(format_netlist());
+  clear_store();
+}
+BENCHMARK(BM_NetlistInMemory)->Unit(benchmark::kMillisecond);
+
+const bool kicad_memory_ratio = bench_ratio({"KiCad project against the netlist, made in memory",
+                                             "BM_KicadProjectInMemory", "BM_NetlistInMemory", false, 5});
+const bool kicad_ratio = bench_ratio({"KiCad export against the netlist export of the same drawing",
+                                      "BM_KicadExportFullDrawing", "BM_NetlistExportFullDrawing", false, 5});
+
+}  // namespace

@@ -2,12 +2,14 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "io/dxf_export.h"
+#include "io/kicad_export.h"
 #include "io/netlist_export.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
@@ -33,7 +35,7 @@ class SilentBackend : public Backend {
   void set_cursor_visible(bool) override {}
 };
 
-const char* const COMMANDS[] = {"export-dxf", "export-netlist", "render", "print"};
+const char* const COMMANDS[] = {"export-dxf", "export-netlist", "render", "print", "export-kicad"};
 
 int fail(const char* format, const char* a, const char* b = "") {
   fprintf(stderr, "velmora: ");
@@ -42,11 +44,14 @@ int fail(const char* format, const char* a, const char* b = "") {
   return 1;
 }
 
-// The schematic into the store, on the 640 x 480 screen's view rules.
-int load_input(const char* path) {
+// The schematic into the store, on the 640 x 480 screen's view rules; with
+// the system's reason when it cannot be read, if asked for.
+int load_input(const char* path, bool with_reason) {
   std::string contents;
-  if (!os_can_open_for_reading(path)) return fail("cannot open %s", path);
-  if (!os_read_file(path, &contents)) return fail("cannot read %s", path);
+  const char* format = with_reason ? "cannot read %s: %s" : "cannot read %s";
+  if (!os_can_open_for_reading(path))
+    return with_reason ? fail("cannot open %s: %s", path, std::strerror(errno)) : fail("cannot open %s", path);
+  if (!os_read_file(path, &contents)) return fail(format, path, std::strerror(errno));
   screen_layout_for_mode(18, &screen_layout);
   free_all_records();
   clear_drawing();
@@ -91,6 +96,16 @@ int print_page(const char* out) {
   return 0;
 }
 
+// The project folder for KiCad; what had to be left out is told, and the
+// export still succeeds.
+int export_kicad(const char* in, const char* outdir) {
+  std::vector<std::string> warnings;
+  std::string error;
+  const bool written = export_kicad_project(in, outdir, &warnings, &error);
+  for (const std::string& w : warnings) fprintf(stderr, "velmora: warning: %s\n", w.c_str());
+  return written ? 0 : fail("%s", error.c_str());
+}
+
 }  // namespace
 
 bool is_conversion_command(const char* word) {
@@ -105,7 +120,9 @@ int run_conversion(int argc, char** argv) {
     return 2;
   }
   const char* command = argv[0];
-  if (int status = load_input(argv[1])) return status;
+  const bool kicad = strcmp(command, "export-kicad") == 0;
+  if (int status = load_input(argv[1], kicad)) return status;
+  if (kicad) return export_kicad(argv[1], argv[2]);
   if (strcmp(command, "export-dxf") == 0)
     return write_dxf_file(argv[2]) ? 0 : fail("cannot write %s", argv[2]);
   if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());

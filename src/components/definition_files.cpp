@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "components/symbol_file.h"
-#include "io/record_lines.h"
-#include "platform/screen/gr.h"
 #include "platform/kit/mplus.h"
 #include "platform/os/os.h"
+#include "platform/screen/gr.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "ui/session.h"
@@ -21,14 +20,12 @@
 namespace {
 
 constexpr int LIST_BUFFER_BYTES = 3500;
-constexpr long PIN_CELL_LIMIT = 0x7FFF;
 constexpr int NAMES_PER_PAGE = 20;
 constexpr int LIST_SECOND_COLUMN = 14;
 // The first column's names stop short of the second column, so two long
 // host names never run into each other.
 constexpr size_t LIST_FIRST_COLUMN_WIDTH = LIST_SECOND_COLUMN - 2;
 
-constexpr float PAD_DIAMETERS[7] = {0.05f, 0.06f, 0.07f, 0.08f, 0.10f, 0.12f, 0.15f};
 constexpr const char* PAD_SIZE_LINES[7] = {"1) 0.05 inches", "2) 0.06 inches", "3) 0.07 inches", "4) 0.08 inches",
                                            "5) 0.10 inches", "6) 0.12 inches", "7) 0.15 inches"};
 
@@ -37,32 +34,6 @@ std::string path_in(const char* dir, const char* file_name) {
   path += OS_SEPARATOR;
   path += file_name;
   return path;
-}
-
-// An integer of the definition file: "%d" followed by white space or the
-// end, so that "4.5" is not taken as 4 with ".5" left for the next number.
-bool read_whole_int(RecordReader* reader, long* value) {
-  if (!read_int(reader, value)) return false;
-  if (reader->pos < reader->size && !std::isspace(static_cast<unsigned char>(reader->data[reader->pos]))) {
-    reader->failed = true;
-    return false;
-  }
-  return true;
-}
-
-// The six numbers before the pins. Rows, columns and the pin count must
-// make sense too: the pin count is kept in a byte.
-bool read_header(RecordReader* reader, PinLayout* layout) {
-  long numbers[6];
-  for (long& n : numbers)
-    if (!read_whole_int(reader, &n)) return false;
-  if (numbers[0] < 0 || numbers[1] < 0 || numbers[5] < 0 || numbers[5] > 255) return false;
-  if (numbers[0] > 0x7FFF || numbers[1] > 0x7FFF) return false;
-  layout->rows = static_cast<int>(numbers[0]);
-  layout->columns = static_cast<int>(numbers[1]);
-  for (int i = 0; i < 3; ++i) layout->unused[i] = static_cast<int>(numbers[2 + i]);
-  layout->pin_count = static_cast<int>(numbers[5]);
-  return true;
 }
 
 // One part of a pattern ("*", "??x", "def") against one part of a name.
@@ -188,30 +159,11 @@ void report_damaged(const char* what) {
 
 // The 2 x 2 pixels of one layout cell whose top-left pixel is (x, y).
 void draw_cell(long code, int x, int y) {
-  switch (code & 31) {
-    case 2:
-    case 11:
-      gr_set_pixel(x, y);
-      gr_set_pixel(x, y + 1);
-      break;
-    case 3:
-    case 9:
-      gr_set_pixel(x, y + 1);
-      gr_set_pixel(x + 1, y + 1);
-      break;
-    case 4:
-    case 10:
-    case 12:
-      gr_set_pixel(x, y);
-      gr_set_pixel(x, y + 1);
-      gr_set_pixel(x + 1, y + 1);
-      break;
-    case 5: gr_set_pixel(x + 1, y + 1); break;
-    case 6: gr_set_pixel(x + 1, y); break;
-    case 7: gr_set_pixel(x, y); break;
-    case 8: gr_set_pixel(x, y + 1); break;
-    default: break;
-  }
+  const unsigned pixels = cell_pixels(code);
+  if (pixels & CELL_TOP_LEFT) gr_set_pixel(x, y);
+  if (pixels & CELL_TOP_RIGHT) gr_set_pixel(x + 1, y);
+  if (pixels & CELL_BOTTOM_LEFT) gr_set_pixel(x, y + 1);
+  if (pixels & CELL_BOTTOM_RIGHT) gr_set_pixel(x + 1, y + 1);
 }
 
 // Draws the pins and the cell layers as far as they were read.
@@ -243,34 +195,6 @@ void draw_pin_layout(const PinLayoutContents& contents, int* row_span, int* colu
 }
 
 }  // namespace
-
-bool read_pin_layout_header(const char* data, size_t size, PinLayout* layout) {
-  RecordReader reader;
-  reader_init(&reader, data, size);
-  return read_header(&reader, layout);
-}
-
-bool read_pin_layout(const char* data, size_t size, PinLayoutContents* contents) {
-  *contents = PinLayoutContents{};
-  RecordReader reader;
-  reader_init(&reader, data, size);
-  if (!read_header(&reader, &contents->layout)) return false;
-  for (int pin = 1; pin <= contents->layout.pin_count; ++pin) {
-    long r, c;
-    if (!read_whole_int(&reader, &r) || !read_whole_int(&reader, &c)) return false;
-    // Grid cells far beyond any screen are held where the arithmetic stays sound.
-    contents->pins.push_back({std::clamp(r, -PIN_CELL_LIMIT, PIN_CELL_LIMIT), std::clamp(c, -PIN_CELL_LIMIT, PIN_CELL_LIMIT)});
-  }
-  // The cells are kept only as far as the file holds them, so a layout far
-  // larger than its file costs no more than the file.
-  const long long cells = 3LL * contents->layout.rows * contents->layout.columns;
-  for (long long k = 0; k < cells; ++k) {
-    long code;
-    if (!read_whole_int(&reader, &code)) return false;
-    contents->cells.push_back(code);
-  }
-  return true;
-}
 
 int16_t show_pin_layout(const char* file_name, const char* designation, const char* name) {
   WindowHandle popup = mplus_popup_open(30, 30, 191, 191, 2, 5, screen_layout.background_colour);
@@ -341,12 +265,6 @@ int16_t choose_pad_size() {
   }
   mplus_popup_close(popup);
   return static_cast<int16_t>(choice - 1);
-}
-
-float pad_diameter(int code) {
-  // Codes outside the table come only from files written elsewhere.
-  if (code < 0 || code > 6) return 0.0f;
-  return PAD_DIAMETERS[code];
 }
 
 int16_t preview_symbol(const char* file_name) {

@@ -13,15 +13,14 @@ namespace {
 
 constexpr int PAD_SIZE_STEP = 32;
 
-// A component is exported unless a lower slot has the same designation.
+}  // namespace
+
 bool first_with_designation(int slot) {
   for (int earlier = 1; earlier < slot; ++earlier)
     if (std::strcmp(drawing_store.slots[earlier].designation, drawing_store.slots[slot].designation) == 0)
       return false;
   return true;
 }
-
-}  // namespace
 
 std::string format_netlist() {
   std::string out;

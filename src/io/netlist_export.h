@@ -4,3 +4,6 @@
 
 void export_netlist();
 std::string format_netlist();
+// A component is exported unless a lower slot has the same designation
+// (exact comparison).
+bool first_with_designation(int slot);

@@ -1,10 +1,13 @@
 // Reads arbitrary bytes as a pin layout definition file with the reader the
-// component editor's preview uses, pins and layout cells included.
+// component editor's preview uses, pins and layout cells included, and makes
+// the KiCad footprint of what was read whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "components/definition_files.h"
+#include "io/kicad_export.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);
@@ -28,5 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!contents.cells.empty() && contents.pins.size() != static_cast<size_t>(layout.pin_count)) abort();
   if (whole && (contents.pins.size() != static_cast<size_t>(layout.pin_count) || contents.cells.size() != cells))
     abort();
+  if (whole) {
+    // One pad for each pin, and a footprint that ends where it should.
+    const std::string footprint = format_kicad_footprint("F", "F.DEF", contents, pad_diameter(size % 7));
+    size_t pads = 0;
+    for (size_t at = footprint.find("(pad \""); at != std::string::npos; at = footprint.find("(pad \"", at + 1)) ++pads;
+    if (pads != contents.pins.size() || footprint.compare(footprint.size() - 2, 2, ")\n") != 0) abort();
+  }
   return 0;
 }

@@ -1,7 +1,13 @@
 // The conversions from the command line on the shipped example schematic.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/scenario.h"
 
@@ -77,6 +83,119 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"UnwritableOutput", "0.000  0.000  8.089  6.063\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n"
                                                       "0  0\r\n0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n0\r\n",
                                   "export-dxf in.sch missing-folder/out.dxf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Every file under a folder, by its path inside it.
+std::vector<std::string> files_under(const std::string& root) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (e.is_regular_file()) names.push_back(std::filesystem::relative(e.path(), root).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string KEPT_PROJECT = std::string(VELMORA_SOURCE_DIR) + "/tests/scenarios/kicad_example";
+
+TEST(KicadExport, TheExamplesProjectMatchesTheKeptFiles) {
+  TempDir dir;
+  std::string output;
+  ASSERT_EQ(convert(dir, "export-kicad '" + LIBRARY + "/EXAMPLE.SCH' board", &output), 0) << output;
+  EXPECT_EQ(output, "");  // every connection of the example goes in
+  const std::vector<std::string> kept = files_under(KEPT_PROJECT);
+  EXPECT_EQ(files_under(dir.file("board")), kept);
+  for (const std::string& name : kept)
+    EXPECT_EQ(read_file(dir.file("board/" + name)), read_file(KEPT_PROJECT + "/" + name)) << name;
+  // Again over the project: the same files, nothing left beside them.
+  ASSERT_EQ(convert(dir, "export-kicad '" + LIBRARY + "/EXAMPLE.SCH' board", &output), 0) << output;
+  EXPECT_EQ(files_under(dir.file("board")), kept);
+}
+
+// One resistor whose definition file is not there, and a connection to a
+// designation no component has.
+const char* const LONE_RESISTOR =
+    "0.000  0.000  8.089  6.063\r\n0.000\r\n1\r\nfirst\r\nfir\r\ndust\r\n0  0\r\n"
+    "0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n"
+    "Load\r\nR1\r\nAXIAL2.DEF\r\n2  1\r\n1.000  1.000  2.000  1.500\r\n0\r\n0\r\n0\r\n"
+    "2\r\nR1\r\nX9\r\n1  1\r\n0\r\nR1\r\nR1\r\n1  2\r\n0\r\n";
+
+TEST(KicadExport, WhatIsLeftOutIsToldAndTheExportStillSucceeds) {
+  TempDir dir;
+  write_file(dir.file("LONE.SCH"), LONE_RESISTOR);
+  std::string output;
+  ASSERT_EQ(convert(dir, "export-kicad LONE.SCH out", &output), 0) << output;
+  EXPECT_EQ(output,
+            "velmora: warning: R1 has no footprint: its definition file ./defiles/AXIAL2.DEF cannot be read (No such "
+            "file or directory)\n"
+            "velmora: warning: connection 1 (R1 pin 1 to X9 pin 1) is left out: no component is designated X9\n");
+  const std::string net = read_file(dir.file("out/LONE.net"));
+  EXPECT_NE(net.find("(comp (ref \"R1\")\n      (value \"Load\"))"), std::string::npos) << net;
+  EXPECT_NE(net.find("(net (code \"1\") (name \"Net-(R1-Pad1)\")\n      (node (ref \"R1\") (pin \"1\"))\n"
+                     "      (node (ref \"R1\") (pin \"2\")))"),
+            std::string::npos)
+      << net;
+  EXPECT_EQ(net.find("X9"), std::string::npos);
+  // The library the project's table names is there, if empty.
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("out/LONE.pretty")));
+}
+
+// A folder the user may not write in (as root, the export runs as nobody so
+// that the folder's mode counts).
+TEST(KicadExport, AFolderThatMayNotBeWrittenInGetsTheReasonAndNoHalfProject) {
+  TempDir dir;
+  write_file(dir.file("in.sch"), LONE_RESISTOR);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("ro").c_str(), 0555), 0);
+  const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::string log = dir.file("convert.log");
+  const std::string command = "cd '" + dir.path() + "' && " + as_user + "'" + VELMORA_BINARY +
+                              "' export-kicad in.sch ro 2> '" + log + "'";
+  const int status = system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+  const std::string output = read_file(log);
+  EXPECT_NE(
+      output.find("velmora: cannot make the folder ro/in.pretty: Permission denied; the project was not written\n"),
+      std::string::npos)
+      << output;
+  EXPECT_TRUE(files_under(dir.file("ro")).empty());
+}
+
+struct KicadFailure {
+  const char* name;
+  const char* input;   // written to in.sch unless null
+  const char* words;
+  const char* message;
+};
+
+class KicadExportFailure : public ::testing::TestWithParam<KicadFailure> {};
+
+TEST_P(KicadExportFailure, SaysWhyAndLeavesNoHalfProject) {
+  TempDir dir;
+  if (GetParam().input) write_file(dir.file("in.sch"), GetParam().input);
+  write_file(dir.file("file"), "a file where a folder should be");
+  std::string output;
+  EXPECT_EQ(convert(dir, GetParam().words, &output), 1);
+  EXPECT_EQ(output, std::string("velmora: ") + GetParam().message + "\n");
+  EXPECT_FALSE(file_exists(dir.file("out")));
+  EXPECT_EQ(files_under(dir.path()).size(), GetParam().input ? 3u : 2u);  // in.sch, file, convert.log
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KicadExportFailure,
+    ::testing::Values(
+        KicadFailure{"MissingInput", nullptr, "export-kicad nothing.sch out",
+                     "cannot open nothing.sch: No such file or directory"},
+        KicadFailure{"InputIsAFolder", nullptr, "export-kicad . out", "cannot open .: Is a directory"},
+        KicadFailure{"NotASchematic", "this is not a schematic\n", "export-kicad in.sch out",
+                     "in.sch is not a complete schematic file; nothing was written"},
+        KicadFailure{"OutputUnderAFile",
+                     "0.000  0.000  8.089  6.063\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n0  0\r\n"
+                     "0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n0\r\n",
+                     "export-kicad in.sch file/out",
+                     "cannot make the folder file/out: Not a directory; the project was not written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -23,9 +23,11 @@ DeviceErrorHandler device_error_handler_installed = nullptr;
 // Failures of the medium, as opposed to a name that cannot be opened.
 bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
 
-// A failed call: the handler runs for device errors; the result is false either way.
+// A failed call: the handler runs for device errors; the result is false
+// either way, and errno tells the reason afterwards.
 bool fail_with(int e) {
   if (is_device_errno(e)) os_report_device_error();
+  errno = e;
   return false;
 }
 
@@ -156,7 +158,7 @@ void os_report_device_error() {
 bool os_can_open_for_reading(const char* path) {
   if (!path) return false;
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   close(fd);
@@ -169,7 +171,7 @@ bool os_read_file(const char* path, std::string* contents) {
   if (!path || !contents) return false;
   contents->clear();
   std::string name = os_resolve_name(path);
-  if (is_directory(name)) return false;
+  if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
   if (fd < 0) return false;
   struct stat st;
@@ -227,7 +229,7 @@ bool os_replacing_open(const char* path, OsReplacingFile* file) {
   file->target = os_resolve_name(path);
   std::string base;
   split_path(file->target, &file->dir, &base);
-  if (base.empty() || is_directory(file->target)) return false;
+  if (base.empty() || is_directory(file->target)) return fail_with(EISDIR);
   std::string temp = file->dir + "." + base + ".XXXXXX";
   remove_stale_temporaries(file->dir, base);
   std::vector<char> name(temp.begin(), temp.end());
@@ -262,8 +264,8 @@ void os_replacing_abandon(OsReplacingFile* file) {
   file->temporary.clear();
 }
 
-bool os_replacing_commit(OsReplacingFile* file) {
-  if (file->fd < 0) return false;
+bool os_replacing_close(OsReplacingFile* file) {
+  if (file->fd < 0) return !file->temporary.empty();
   const int fd = file->fd;
   file->fd = -1;
   int error = file->error;
@@ -271,6 +273,11 @@ bool os_replacing_commit(OsReplacingFile* file) {
     os_replacing_abandon(file);
     return fail_with(error);
   }
+  return true;
+}
+
+bool os_replacing_commit(OsReplacingFile* file) {
+  if (!os_replacing_close(file)) return false;
   if (rename(file->temporary.c_str(), file->target.c_str()) != 0) {
     int e = errno;
     os_replacing_abandon(file);
@@ -305,6 +312,11 @@ bool os_write_in_place(const char* path, const std::string& contents) {
 bool os_remove_file(const char* path) {
   if (!path) return false;
   return unlink(os_resolve_name(path).c_str()) == 0;
+}
+
+bool os_remove_dir(const char* path) {
+  if (!path) return false;
+  return rmdir(path) == 0;
 }
 
 namespace {

@@ -21,6 +21,8 @@ std::vector<std::string> os_list_files();
 // one, or the name as given when nothing matches).
 std::string os_resolve_name(const char* path);
 
+// A failed call leaves its reason in errno.
+//
 // Device errors: an I/O failure of the medium (no space, read-only file
 // system, I/O error, quota) while a file is written, read or closed calls the
 // installed handler, then the operation returns as failed.
@@ -46,6 +48,10 @@ struct OsReplacingFile {
 };
 bool os_replacing_open(const char* path, OsReplacingFile* file);
 bool os_replacing_write(OsReplacingFile* file, const char* data, size_t size);
+// Flushes and closes the temporary file without replacing anything yet, so
+// that several files can all be written before any of them replaces its
+// target; false (the temporary removed) when anything failed.
+bool os_replacing_close(OsReplacingFile* file);
 bool os_replacing_commit(OsReplacingFile* file);
 void os_replacing_abandon(OsReplacingFile* file);
 // Writes the whole contents over an existing file or device in place, with
@@ -53,6 +59,7 @@ void os_replacing_abandon(OsReplacingFile* file);
 // fails; the program writes its files with os_write_file_replacing.
 bool os_write_in_place(const char* path, const std::string& contents);
 bool os_remove_file(const char* path);
+bool os_remove_dir(const char* path);  // an empty directory
 
 // Free allocation units on the drive (file system) that holds path.
 long os_free_clusters(const char* path);
