@@ -677,6 +677,10 @@ class FilePanelTest(PageTest):
 
     def test_conversions_are_byte_for_byte_the_command_lines(self):
         desktop = self.desktop()
+        # The editor holds a drawing of its own meanwhile.
+        script = 'key Space\nmenu File > Load Diagram\ntype example\nkey Enter\nkey y\n' \
+                 'menu Entities > Draw > Line\nwclick 1 1\nwclick 3 2\nkey Esc\n'
+        self.feed(script)
         cases = [('dxf', 'export-dxf', 'EXAMPLE.dxf'), ('netlist', 'export-netlist', 'EXAMPLE.nlt'),
                  ('svg', 'print', 'EXAMPLE.svg')]
         for action, command, out in cases:
@@ -687,9 +691,9 @@ class FilePanelTest(PageTest):
             self.assertEqual(wait_for(lambda: self.page.read_file(out)), expected, out + ' in the working folder')
             self.assertEqual(self.downloaded(out), expected, out + ' downloaded')
             self.assertIn(out, self.page.driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
-        # The editor's own drawing is left alone: a run under way goes on as before.
-        self.feed('key Space\n')
-        self.assertSameScreen(desktop.run('key Space\n'), 'the editor after the conversions')
+        # The editor's own drawing is left alone: regenerated, it is what it was.
+        self.feed('menu Entities > Regenerate\n')
+        self.assertSameScreen(desktop.run(script + 'menu Entities > Regenerate\n'), 'the editor after the conversions')
 
     def test_the_kicad_project_is_a_zip_of_the_command_lines_folder(self):
         desktop = self.desktop()
