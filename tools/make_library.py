@@ -86,6 +86,13 @@ def chain(*points):
     return [points[i] + points[i + 1] for i in range(len(points) - 1)]
 
 
+PIN_SIZE = 0.1  # the text scale the guide suggests for pin numbers
+
+
+def pin_label(pin, x, y):
+    return (x, y, PIN_SIZE, "%d" % pin)
+
+
 def ic(pins_per_side):
     height = 0.2 * (pins_per_side + 1)
     lines = chain((0.3, 0.0), (1.2, 0.0), (1.2, height), (0.3, height), (0.3, 0.0))
@@ -95,6 +102,16 @@ def ic(pins_per_side):
     # The notch: from the ray to the left round the bottom to the ray to the right.
     arcs = [(0.75, 0.0, 0.1, 0.65, 0.0, 0.85, 0.0)]
     return symbol(1.5, height, lines, arcs, [(0.35, 0.08, 0.1, "1")])
+
+
+def ic_pin_labels(pins_per_side):
+    """Pins 1 up to n down the left leads, n + 1 up to 2n up the right ones,
+    as the DIP definition files count them; each number just above its lead."""
+    labels = []
+    for i in range(pins_per_side):
+        y = 0.2 * (i + 1) - 0.11
+        labels += [pin_label(i + 1, 0.05, y), pin_label(2 * pins_per_side - i, 1.3, y)]
+    return labels
 
 
 SYMBOLS = {
@@ -112,6 +129,25 @@ SYMBOLS = {
     "GND.DIA": symbol(0.6, 0.4, [(0.3, 0, 0.3, 0.2), (0, 0.2, 0.6, 0.2), (0.1, 0.3, 0.5, 0.3), (0.2, 0.4, 0.4, 0.4)]),
     "VCC.DIA": symbol(0.6, 0.5, [(0.3, 0.2, 0.3, 0.5), (0.05, 0.2, 0.55, 0.2)], [], [(0.12, 0.0, 0.12, "+5V")]),
 }
+
+
+# The pin numbers of the symbols whose leads a connection names: small texts
+# beside each lead, in the pin order of the definition file the guide pairs
+# the symbol with (AXIAL2: 1 left, 2 right; TO92: 1 emitter, 2 base,
+# 3 collector; DIP8 and DIP14). The example schematic keeps its symbols as
+# they were drawn, without these texts.
+PIN_LABELS = {
+    "RES.DIA": [pin_label(1, 0.02, 0.0), pin_label(2, 0.9, 0.0)],
+    "CAP.DIA": [pin_label(1, 0.05, 0.05), pin_label(2, 0.77, 0.05)],
+    "DIODE.DIA": [pin_label(1, 0.05, 0.05), pin_label(2, 0.77, 0.05)],
+    "NPN.DIA": [pin_label(1, 0.78, 0.9), pin_label(2, 0.05, 0.35), pin_label(3, 0.78, 0.0)],
+    "IC8.DIA": ic_pin_labels(4),
+    "IC14.DIA": ic_pin_labels(7),
+}
+
+
+def with_pin_labels(name, sym):
+    return dict(sym, texts=sym["texts"] + PIN_LABELS.get(name, []))
 
 
 # ---- The example schematic ---------------------------------------------------
@@ -163,7 +199,7 @@ def main():
     for name, text in DEFINITIONS.items():
         write(os.path.join(ROOT, "defiles", name), text)
     for name, sym in SYMBOLS.items():
-        write(os.path.join(ROOT, "diagrams", name), symbol_file(sym))
+        write(os.path.join(ROOT, "diagrams", name), symbol_file(with_pin_labels(name, sym)))
     write(os.path.join(ROOT, "EXAMPLE.SCH"), example_schematic())
 
 

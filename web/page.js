@@ -76,6 +76,7 @@
       if (document.fullscreenElement) document.exitFullscreen();
       else document.getElementById('editor').requestFullscreen();
     },
+    keepsFolder() { return keepsFolder; },
   };
 
   // --- Strings into the program's memory, for calls made while it sleeps
@@ -262,6 +263,15 @@
     guard('mkdir', (path) => outside(path));
     guard('rename', (from, to) => outside(from) || outside(to));
   }
+
+  // --- Unsaved changes. The program keeps them in a recovery file of the
+  // working folder (synced like any file) and marks the title with " *";
+  // closing the tab then asks the browser's own question first.
+  window.addEventListener('beforeunload', (e) => {
+    if (!running || !document.title.endsWith(' *')) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
 
   function watchWrites(FS) {
     keepWritesInFolder(FS);

@@ -1,7 +1,9 @@
 #include "app/command_loop.h"
 
+#include <cstring>
 #include <string>
 
+#include "app/recovery.h"
 #include "app/undo_history.h"
 #include "components/component_editor.h"
 #include "components/connection_editor.h"
@@ -15,6 +17,7 @@
 #include "io/print.h"
 #include "io/schematic_file.h"
 #include "platform/backend.h"
+#include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "ui/session.h"
 #include "view/new_diagram.h"
@@ -47,13 +50,31 @@ const char* change_name(CommandCode code) {
   return nullptr;
 }
 
+// Ctrl+S: the drawing saved under its name at once; a drawing with no name
+// of its own yet gets Save Diagram's questions.
+void save_now() {
+  bool named = current_file_name[0] && std::strcmp(current_file_name, INITIAL_FILE_NAME) != 0;
+  if (!named) current_file_name[0] = 0;
+  if (!try_save_schematic(current_file_name)) return;
+  undo_mark_saved();
+  if (named) show_note((std::string("Saved ") + current_file_name).c_str());
+}
+
+// After every command and wheel zoom: the changed-mark and the recovery file.
+void after_change() {
+  UndoState state;
+  undo_current_state(&state);
+  recovery_keep(state);
+  show_file_in_title(!state.saved);
+}
+
 }  // namespace
 
 bool dispatch_command(CommandCode code) {
   WindowHandle window = screen_layout.drawing_window;
   int16_t count = 0;
   if (code != UNDO_COMMAND && code != REDO_COMMAND) {
-    undo_hide_note();
+    hide_note();
     if (const char* name = change_name(code))
       undo_remember(name);
     else
@@ -72,11 +93,13 @@ bool dispatch_command(CommandCode code) {
     case 10: zoom_in(); break;
     case 11:
       current_file_name[0] = 0;
-      save_schematic(current_file_name);
+      if (try_save_schematic(current_file_name)) undo_mark_saved();
       break;
     case 12:
       current_file_name[0] = 0;
       load_schematic(current_file_name);
+      // A name is set only by a load that read the whole file.
+      if (current_file_name[0]) undo_mark_saved();
       break;
     case 13: run_drawing_pad(); break;
     case 15: edit_components(); break;
@@ -89,14 +112,16 @@ bool dispatch_command(CommandCode code) {
     case 23: zoom_total(); break;
     case 24: new_diagram(); break;
     case 25: export_dxf(); break;
-    case 26: print_drawing(current_file_name, PRINT_TOTAL); break;
-    case 27: print_drawing(current_file_name, PRINT_WINDOW); break;
+    // Printing replaces the program: the recovery file is finished first.
+    case 26: recovery_wait(), print_drawing(current_file_name, PRINT_TOTAL); break;
+    case 27: recovery_wait(), print_drawing(current_file_name, PRINT_WINDOW); break;
     case 28: export_netlist(); break;
     case 29: move_line(); break;
     case 30: move_arc(); break;
     case 31: move_text(0); break;
     case UNDO_COMMAND: undo_last_change(); break;
     case REDO_COMMAND: redo_last_change(); break;
+    case SAVE_NOW_COMMAND: save_now(); break;
     default: break;  // 14 (Scale) only works in the drawing pad
   }
   return false;
@@ -112,9 +137,10 @@ void answer_close_request() {
 // with its own window current.
 void zoom_by_wheel(int notches, int x, int y) {
   if (mplus_current_window() != screen_layout.drawing_window) return;
-  undo_hide_note();
+  hide_note();
   undo_remember("Wheel Zoom");
   zoom_at_pointer(notches, x, y);
+  after_change();
 }
 
 }  // namespace
@@ -124,21 +150,24 @@ void install_window_input_handlers() {
   mplus_set_wheel_handler(zoom_by_wheel);
 }
 
-void show_file_in_title() {
+void show_file_in_title(bool unsaved) {
   Backend* backend = platform_backend();
   if (!backend) return;
   std::string title = "Velmora";
   if (current_file_name[0]) title += std::string(" - ") + current_file_name;
+  if (unsaved) title += " *";
   backend->set_title(title.c_str());
 }
 
-void run_command_loop() {
+void run_command_loop(bool recovered) {
   undo_clear();
+  if (!recovered) undo_mark_saved();
+  after_change();
   for (;;) {
     CommandCode code = wait_for_menu_command();
     bool quit = dispatch_command(code);
     // Load, Save and New Diagram change the name; the others leave it.
-    show_file_in_title();
+    after_change();
     mplus_window_select(screen_layout.drawing_window);
     if (quit) return;
   }

@@ -44,14 +44,19 @@ int fail(const char* format, const char* a, const char* b = "") {
   return 1;
 }
 
-// The schematic into the store, on the 640 x 480 screen's view rules; with
-// the system's reason when it cannot be read, if asked for.
-int load_input(const char* path, bool with_reason) {
+// A file that could not be opened, read or written, with the system's
+// reason for the failure just seen.
+int fail_on_file(const char* what, const char* path) {
+  const int error = errno;
+  fprintf(stderr, "velmora: %s %s: %s\n", what, path, strerror(error ? error : EIO));
+  return 1;
+}
+
+// The schematic into the store, on the 640 x 480 screen's view rules.
+int load_input(const char* path) {
   std::string contents;
-  const char* format = with_reason ? "cannot read %s: %s" : "cannot read %s";
-  if (!os_can_open_for_reading(path))
-    return with_reason ? fail("cannot open %s: %s", path, std::strerror(errno)) : fail("cannot open %s", path);
-  if (!os_read_file(path, &contents)) return fail(format, path, std::strerror(errno));
+  if (!os_can_open_for_reading(path)) return fail_on_file("cannot open", path);
+  if (!os_read_file(path, &contents)) return fail_on_file("cannot read", path);
   screen_layout_for_mode(18, &screen_layout);
   free_all_records();
   clear_drawing();
@@ -61,7 +66,7 @@ int load_input(const char* path, bool with_reason) {
 }
 
 int write_output(const char* path, const std::string& contents) {
-  if (!os_write_file_replacing(path, contents)) return fail("cannot write %s", path);
+  if (!os_write_file_replacing(path, contents)) return fail_on_file("cannot write", path);
   return 0;
 }
 
@@ -76,7 +81,7 @@ int render_png(const char* out) {
   bool written = gr_write_png(out);
   mplus_reset();
   platform_set_backend(nullptr);
-  return written ? 0 : fail("cannot write %s", out);
+  return written ? 0 : fail_on_file("cannot write", out);
 }
 
 bool ends_with_svg(const char* name) {
@@ -88,10 +93,16 @@ bool ends_with_svg(const char* name) {
 // else PDF.
 int print_page(const char* out) {
   std::string plot = std::string(out) + ".plot";
-  if (!os_write_file_replacing(plot.c_str(), format_plot_file(PRINT_TOTAL))) return fail("cannot write %s", plot.c_str());
+  if (!os_write_file_replacing(plot.c_str(), format_plot_file(PRINT_TOTAL))) return fail_on_file("cannot write the plot file", plot.c_str());
   std::string printer = os_executable_dir() + "/zorvel";
   int status = os_run_program(printer.c_str(), {"zorvel", ends_with_svg(out) ? "--svg" : "--pdf", out, plot});
+  const int error = errno;
   os_remove_file(plot.c_str());
+  if (status == -2) {
+    errno = error;
+    return fail_on_file("cannot start the print program", printer.c_str());
+  }
+  // The print program has said what went wrong.
   if (status != 0) return fail("the print program %s could not make %s", printer.c_str(), out);
   return 0;
 }
@@ -121,10 +132,10 @@ int run_conversion(int argc, char** argv) {
   }
   const char* command = argv[0];
   const bool kicad = strcmp(command, "export-kicad") == 0;
-  if (int status = load_input(argv[1], kicad)) return status;
+  if (int status = load_input(argv[1])) return status;
   if (kicad) return export_kicad(argv[1], argv[2]);
   if (strcmp(command, "export-dxf") == 0)
-    return write_dxf_file(argv[2]) ? 0 : fail("cannot write %s", argv[2]);
+    return write_dxf_file(argv[2]) ? 0 : fail_on_file("cannot write", argv[2]);
   if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());
   if (strcmp(command, "render") == 0) return render_png(argv[2]);
   return print_page(argv[2]);

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "app/command_loop.h"
 #include "app/conversions.h"
+#include "app/recovery.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
 #include "platform/backend.h"
@@ -203,7 +205,7 @@ void shut_down() {
 int run_editor(const char* schematic) {
   os_set_device_error_handler(device_error_handler);
   install_window_input_handlers();
-  show_file_in_title();
+  show_file_in_title(false);
   try {
     show_title_screen();
     set_current_file_name(INITIAL_FILE_NAME);
@@ -220,13 +222,20 @@ int run_editor(const char* schematic) {
     open_screen();
     reset_mouse();
     clear_drawing();
-    load_command_line_file(schematic);
-    show_file_in_title();
+    // A recovered drawing is what the user asked for, in place of the file named.
+    bool recovered = recovery_start();
+    if (!recovered) load_command_line_file(schematic);
+    show_file_in_title(recovered);
     show_print_result();
-    run_command_loop();
+    run_command_loop(recovered);
   } catch (const QuitConfirmed&) {
     // The close request's quit question, answered Okay: the same end as Exit.
+  } catch (const ScriptEnded&) {
+    // The end of a script is a normal end too; the screen stays for the screenshot.
+    recovery_end();
+    throw;
   }
+  recovery_end();
   shut_down();
   return 0;
 }
@@ -240,6 +249,7 @@ void reset_program_state() {
   reset_store_records();
   reset_menu_flags();
   set_current_file_name(INITIAL_FILE_NAME);
+  forget_note();
   screen_layout = {};
   chosen_mode = 0;
 }
@@ -276,7 +286,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   std::string script_error;
   if (options.script && backends.script_failed(backend.get(), &script_error)) result = 2;
   if (options.screenshot && !gr_write_png(options.screenshot)) {
-    fprintf(stderr, "velmora: cannot write the screenshot %s\n", options.screenshot);
+    fprintf(stderr, "velmora: cannot write the screenshot %s: %s\n", options.screenshot, strerror(errno));
     result = result ? result : 1;
   }
   platform_set_backend(nullptr);

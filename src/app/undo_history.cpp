@@ -58,12 +58,16 @@ struct History {
   // Every distinct piece held, by the hash of its bytes; equal bytes share one piece.
   std::unordered_multimap<size_t, Piece> pool;
   PieceBuffer buffer;  // reused for serialising, so an unchanged piece allocates nothing
-  int note_width = 0;  // columns of the note on the prompt line, 0 when none is shown
+  // The state undo_current_state told, while nothing can have changed it:
+  // the next call takes it instead of serialising the same drawing again.
+  bool latest_valid = false;
+  Snapshot latest;
+  bool has_saved = false;
+  Snapshot saved;
 };
 
 History history;
 
-constexpr int NOTE_WIDTH = 30;  // wider than the longest note, so one note covers the last
 // What a piece costs beyond its bytes: the string, its shared block and the pool's node.
 constexpr size_t PIECE_OVERHEAD = sizeof(std::string) + 32 + 48;
 
@@ -267,7 +271,9 @@ void push_undo(Change change) {
 
 // Ends a remembered change: kept when the state moved on. Returns the state now.
 Snapshot settle() {
-  Snapshot now = take_snapshot();
+  Snapshot now = history.latest_valid ? std::move(history.latest) : take_snapshot();
+  history.latest_valid = false;
+  history.latest = Snapshot{};
   if (history.pending) {
     history.pending = false;
     if (!same_state(history.pending_change.state, now)) {
@@ -278,14 +284,6 @@ Snapshot settle() {
     history.pending_change = Change{};
   }
   return now;
-}
-
-void show_note(const std::string& text) {
-  std::string note = text;
-  note.resize(static_cast<size_t>(std::max(NOTE_WIDTH, history.note_width)), ' ');
-  mplus_window_select(screen_layout.drawing_window);
-  write_prompt(note.c_str());
-  history.note_width = static_cast<int>(note.size());
 }
 
 // Moves the last change of `from` to `to` and puts back its state.
@@ -304,7 +302,7 @@ void step(std::deque<Change>* from, std::deque<Change>* to, const char* done, co
   std::string name = std::move(change.name);
   change = Change{};
   drop_unused_pieces();
-  show_note(done + name);
+  show_note((done + name).c_str());
 }
 
 }  // namespace
@@ -325,14 +323,25 @@ void undo_last_change() { step(&history.undo, &history.redo, "Undone: ", "Nothin
 
 void redo_last_change() { step(&history.redo, &history.undo, "Redone: ", "Nothing to redo"); }
 
-void undo_hide_note() {
-  if (history.note_width == 0) return;
-  mplus_window_select(screen_layout.drawing_window);
-  blank_prompt(history.note_width);
-  history.note_width = 0;
+void undo_clear() { history = History{}; }
+
+void undo_current_state(UndoState* state) {
+  Snapshot now = settle();
+  drop_unused_pieces();
+  state->slots.assign(now.slots.begin(), now.slots.end());
+  state->connections.assign(now.connections.begin(), now.connections.end());
+  state->saved = history.has_saved && same_state(now, history.saved);
+  history.latest = std::move(now);
+  history.latest_valid = true;
 }
 
-void undo_clear() { history = History{}; }
+void undo_mark_saved() {
+  Snapshot now = settle();
+  history.saved = now;
+  history.has_saved = true;
+  history.latest = std::move(now);
+  history.latest_valid = true;
+}
 
 UndoUsage undo_usage() {
   undo_settle();

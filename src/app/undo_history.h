@@ -10,6 +10,8 @@
 // altered.
 #pragma once
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 constexpr int UNDO_DEPTH = 100;  // changes that can be undone
 
@@ -30,12 +32,29 @@ void undo_settle();
 void undo_last_change();
 void redo_last_change();
 
-// Blanks the note of an undo or redo if one is shown, so that the next
-// command's prompts stand on an empty line.
-void undo_hide_note();
-
 // Forgets every change (a new run of the program).
 void undo_clear();
+
+// The state after a command, for the changed-mark and the recovery file.
+struct UndoState {
+  // One piece per component slot (0 to the count) and per connection (1 to
+  // the count): the same piece exactly when the bytes are the same, however
+  // often they were made, for as long as the piece is held.
+  std::vector<std::shared_ptr<const void>> slots;
+  std::vector<std::shared_ptr<const void>> connections;
+  // Drawing, view and snap value are those last saved or loaded. (A name
+  // alone is no change: a Save left unanswered forgets the name of a
+  // drawing that is on disk all the same.)
+  bool saved = false;
+};
+// Settles the change remembered last and tells the state as it is now. The
+// next call into the history takes this state as its own, unless something
+// else changed the drawing in between (nothing does at the menu bar).
+void undo_current_state(UndoState* state);
+// The state as it is now is on disk under the current file name (a Save, a
+// Load, the start). Until the first call after undo_clear no state is (a
+// recovered drawing).
+void undo_mark_saved();
 
 struct UndoUsage {
   int undo_count;

@@ -256,37 +256,43 @@ void show_incomplete_read() {
 
 }  // namespace
 
+void append_schematic_head(std::string* out) {
+  append_view_line(out);
+  append_real_line(out, snap_value);
+}
+
+void append_component_block(std::string* out, const ComponentSlot& slot) {
+  append_field_line(out, slot.name);
+  append_field_line(out, slot.designation);
+  append_field_line(out, slot.definition_file);
+  append_pair_line(out, slot.pin_count, static_cast<int8_t>(slot.pad_size_code));
+  append_four_reals(out, slot.x1, slot.y1, slot.x2, slot.y2);
+  append_count_line(out, list_length(slot.lines));
+  for (const LineEntity* line = slot.lines.head; line; line = line->next) append_line_record(out, *line);
+  append_count_line(out, list_length(slot.arcs));
+  for (const ArcEntity* arc = slot.arcs.head; arc; arc = arc->next) append_arc_record(out, *arc);
+  append_count_line(out, list_length(slot.texts));
+  for (const TextEntity* text = slot.texts.head; text; text = text->next) append_text_record(out, *text);
+}
+
+void append_connection_block(std::string* out, const ConnectionRecord& connection) {
+  append_field_line(out, connection.source_designation);
+  append_field_line(out, connection.destination_designation);
+  append_pair_line(out, connection.source_pin, connection.destination_pin);
+  append_count_line(out, list_length(connection.wires));
+  for (const LineEntity* wire = connection.wires.head; wire; wire = wire->next) append_line_record(out, *wire);
+}
+
 std::string format_schematic() {
   std::string out;
   out.reserve(4096);
-  append_view_line(&out);
-  append_real_line(&out, snap_value);
+  append_schematic_head(&out);
   const int components = drawing_store.component_count;
   append_count_line(&out, components);
-  for (int i = 0; i <= components; ++i) {
-    const ComponentSlot& slot = drawing_store.slots[i];
-    append_field_line(&out, slot.name);
-    append_field_line(&out, slot.designation);
-    append_field_line(&out, slot.definition_file);
-    append_pair_line(&out, slot.pin_count, static_cast<int8_t>(slot.pad_size_code));
-    append_four_reals(&out, slot.x1, slot.y1, slot.x2, slot.y2);
-    append_count_line(&out, list_length(slot.lines));
-    for (const LineEntity* line = slot.lines.head; line; line = line->next) append_line_record(&out, *line);
-    append_count_line(&out, list_length(slot.arcs));
-    for (const ArcEntity* arc = slot.arcs.head; arc; arc = arc->next) append_arc_record(&out, *arc);
-    append_count_line(&out, list_length(slot.texts));
-    for (const TextEntity* text = slot.texts.head; text; text = text->next) append_text_record(&out, *text);
-  }
+  for (int i = 0; i <= components; ++i) append_component_block(&out, drawing_store.slots[i]);
   const int connections = drawing_store.connection_count;
   append_count_line(&out, connections);
-  for (int i = 1; i <= connections; ++i) {
-    const ConnectionRecord& connection = drawing_store.connections[i];
-    append_field_line(&out, connection.source_designation);
-    append_field_line(&out, connection.destination_designation);
-    append_pair_line(&out, connection.source_pin, connection.destination_pin);
-    append_count_line(&out, list_length(connection.wires));
-    for (const LineEntity* wire = connection.wires.head; wire; wire = wire->next) append_line_record(&out, *wire);
-  }
+  for (int i = 1; i <= connections; ++i) append_connection_block(&out, drawing_store.connections[i]);
   return out;
 }
 
@@ -382,15 +388,19 @@ void load_schematic(char* file_name) {
     copy_field(file_name, FILE_NAME_CAPACITY, asked ? "" : INITIAL_FILE_NAME);
     return;
   }
-  bool complete = parse_schematic(contents.data(), contents.size());
   mplus_popup_close(prompt);
-  regenerate(screen_layout.drawing_window);
-  if (!complete) {
-    show_incomplete_read();
+  if (!load_schematic_bytes(contents)) {
     // A save under this name without asking (printing) would destroy what
     // could not be read.
     file_name[0] = '\0';
   }
   mplus_window_select(screen_layout.drawing_window);
   mplus_mouse_show();
+}
+
+bool load_schematic_bytes(const std::string& contents) {
+  bool complete = parse_schematic(contents.data(), contents.size());
+  regenerate(screen_layout.drawing_window);
+  if (!complete) show_incomplete_read();
+  return complete;
 }

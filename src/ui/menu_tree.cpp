@@ -107,6 +107,7 @@ MenuEntry menu_tree[] = {
 const MenuKey menu_keys[] = {
     {bios_key_for_ctrl_letter('z'), returns<UNDO_COMMAND>},
     {bios_key_for_ctrl_letter('y'), returns<REDO_COMMAND>},
+    {bios_key_for_ctrl_letter('s'), returns<SAVE_NOW_COMMAND>},
     {0, nullptr},
 };
 

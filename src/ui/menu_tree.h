@@ -8,9 +8,10 @@ using CommandCode = int16_t;
 extern MenuHeader menu_header;
 extern MenuEntry menu_tree[];  // the top list
 
-// Ctrl+Z and Ctrl+Y at the waiting bar; no entry shows them.
+// Ctrl+Z, Ctrl+Y and Ctrl+S at the waiting bar; no entry shows them.
 constexpr CommandCode UNDO_COMMAND = 32;
 constexpr CommandCode REDO_COMMAND = 33;
+constexpr CommandCode SAVE_NOW_COMMAND = 34;
 extern const MenuKey menu_keys[];
 
 // The entry at a path of labels from the top ("Entities", "Scale"), or nullptr.

@@ -1,5 +1,6 @@
 #include "ui/prompt.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,9 @@ namespace {
 constexpr int PROMPT_COLOUR = 2;
 
 uint16_t last_code = 0;
+int note_width = 0;  // columns of the note on the prompt line, 0 when none is shown
+// Wider than the short notes, so that one of them covers the one before.
+constexpr int NOTE_WIDTH = 30;
 int pending_scan_code = -1;  // the second half of an extended key
 
 uint16_t next_key_code() {
@@ -128,6 +132,23 @@ void write_prompt(const char* text) {
 void blank_prompt(int count) {
   gr_set_text_position(screen_layout.text_rows, 1);
   write_blanks(count);
+}
+
+void show_note(const char* text) {
+  std::string note = text;
+  note.resize(static_cast<size_t>(std::max(NOTE_WIDTH, std::max(note_width, static_cast<int>(note.size())))), ' ');
+  mplus_window_select(screen_layout.drawing_window);
+  write_prompt(note.c_str());
+  note_width = static_cast<int>(note.size());
+}
+
+void forget_note() { note_width = 0; }
+
+void hide_note() {
+  if (note_width == 0) return;
+  mplus_window_select(screen_layout.drawing_window);
+  blank_prompt(note_width);
+  note_width = 0;
 }
 
 void write_blanks(int count) {

@@ -30,6 +30,13 @@ void wait_for_space();
 void write_prompt(const char* text);
 // Writes count blanks at column 1 of the prompt line.
 void blank_prompt(int count);
+// A note at the menu bar (what undo did, where a save went) on the prompt
+// line of the drawing window, left until hide_note blanks it before the next
+// command, so that the command's prompts stand on an empty line.
+void show_note(const char* text);
+void hide_note();
+// Forgets the note without blanking it: a new run's screen holds none.
+void forget_note();
 // Writes count blanks at the current text position.
 void write_blanks(int count);
 // Writes text at (row, col) of the current text window.

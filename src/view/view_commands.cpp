@@ -120,14 +120,15 @@ void fit_view_to_drawing_and_texts() {
   float area_w = static_cast<float>(screen_layout.max_x - 3);
   float area_h = static_cast<float>(screen_layout.max_y - 39);
   if (w < 1.0E10f && h < 1.0E10f && (w >= MIN_ZOOM_SIDE || h >= MIN_ZOOM_SIDE)) {
-    float across = w >= MIN_ZOOM_SIDE ? (area_w - MARGIN_PIXELS) / w : 1.0E30f;
-    float down = h >= MIN_ZOOM_SIDE ? (area_h - 2 * MARGIN_PIXELS) / h : 1.0E30f;
+    // The extents span from the middle of the first pixel inside the
+    // margin to the middle of the last, so that truncation leaves as many
+    // empty pixels on one side as on the other.
+    float across = w >= MIN_ZOOM_SIDE ? (area_w - 1 - 2 * MARGIN_PIXELS) / w : 1.0E30f;
+    float down = h >= MIN_ZOOM_SIDE ? (area_h - 1 - 2 * MARGIN_PIXELS) / h : 1.0E30f;
     float scale = std::min(across, down);
     view_window.scale_x = scale;
     view_window.scale_y = scale;
-    // The left edge stays on the drawing, as Zoom Total has it; up and down
-    // the drawing is centred.
-    view_window.origin_x = xmin;
+    view_window.origin_x = (xmin + xmax) * 0.5f - area_w * 0.5f / scale;
     view_window.origin_y = (ymin + ymax) * 0.5f - area_h * 0.5f / scale;
   }
   regenerate(screen_layout.drawing_window);

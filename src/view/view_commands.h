@@ -5,9 +5,8 @@ void zoom_in();
 void zoom_out();
 void zoom_total();
 // For pictures made outside the editor: the view that shows the whole
-// drawing, texts whole, in the drawing window's area with a small margin;
-// the left edge stays on the drawing as Zoom Total puts it, and the drawing
-// is centred up and down. Regenerates.
+// drawing, texts whole, centred in the drawing window's area with the same
+// margin of 8 empty pixels on every side it fills. Regenerates.
 void fit_view_to_drawing_and_texts();
 void shift_space();
 void set_snap();

@@ -9,7 +9,6 @@
 // Printing runs no shell and no other program: the page goes to the default
 // printer through the print server's library, and a page no printer took is
 // kept as NAME.pdf (NAME-2.pdf, ... when that exists) beside the schematic.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -17,34 +16,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "io/print_result.h"
+#include "page_name.h"
+#include "platform/os/os.h"
 #include "plot_reader.h"
 #include "printer.h"
 #include "render.h"
 
 namespace {
 
-bool read_whole_file(const char* path, std::string* contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  *contents = buffer.str();
-  return !in.bad();
-}
-
 enum class Format { PDF, SVG };
 
 // Reads and renders; tells the user what is wrong with a plot file.
 bool render_plot(const char* plot_path, const char* out_path, Format format) {
   std::string contents;
-  if (!read_whole_file(plot_path, &contents)) {
-    fprintf(stderr, "zorvel: cannot read the plot file %s\n", plot_path);
+  if (!os_read_file(plot_path, &contents)) {
+    fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, strerror(errno));
     return false;
   }
   std::vector<PlotRecord> records;
@@ -63,33 +53,10 @@ bool render_plot(const char* plot_path, const char* out_path, Format format) {
   return true;
 }
 
-bool file_exists(const char* path) { return access(path, F_OK) == 0; }
-
-// The schematic's name without its folder and extension; the plot file's
-// when there is no saved schematic to name the page after.
-std::string page_name(const char* plot_path, const char* schematic) {
-  std::string name = schematic && *schematic && file_exists(schematic) ? schematic : plot_path;
-  const size_t slash = name.rfind('/');
-  if (slash != std::string::npos) name = name.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
-  return name;
-}
-
-// NAME.pdf in the current folder, or NAME-2.pdf, NAME-3.pdf, ... when that
-// exists: a page kept earlier is never written over. The name is taken by
-// creating the file, so two prints at once cannot choose the same one.
-bool claim_pdf_name(const std::string& name, std::string* pdf) {
-  for (int n = 1; n < 10000; ++n) {
-    *pdf = n == 1 ? name + ".pdf" : name + "-" + std::to_string(n) + ".pdf";
-    const int fd = open(pdf->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) {
-      close(fd);
-      return true;
-    }
-    if (errno != EEXIST) return false;
-  }
-  return false;
+// A file this program is done with; one that stays is named with the reason.
+void remove_file(const char* what, const std::string& path) {
+  if (remove(path.c_str()) != 0 && errno != ENOENT)
+    fprintf(stderr, "zorvel: cannot remove %s %s: %s\n", what, path.c_str(), strerror(errno));
 }
 
 std::string own_dir() {
@@ -114,7 +81,7 @@ int restart_editor(const char* schematic, const std::string& result) {
   }
   argv.push_back(nullptr);
   execv(editor.c_str(), argv.data());
-  fprintf(stderr, "zorvel: cannot start the editor %s again\n", editor.c_str());
+  fprintf(stderr, "zorvel: cannot start the editor %s again: %s\n", editor.c_str(), strerror(errno));
   return 1;
 }
 
@@ -123,7 +90,7 @@ std::string print_page(const std::string& pdf, const char* title) {
   std::string printer, detail;
   switch (print_on_default_printer(pdf.c_str(), title, &printer, &detail)) {
     case PrintOutcome::PRINTED:
-      remove(pdf.c_str());
+      remove_file("the printed page", pdf);
       return "printed\n" + printer + "\n";
     case PrintOutcome::NO_SERVER:
       fprintf(stderr, "zorvel: no print server answers, so no printer is set up; the drawing is kept as %s\n",
@@ -144,12 +111,15 @@ int print_and_return(const char* plot_path, const char* schematic) {
   const std::string name = page_name(plot_path, schematic);
   std::string pdf, result;
   if (!claim_pdf_name(name, &pdf)) {
-    fprintf(stderr, "zorvel: no file name is free for %s.pdf; nothing was printed\n", name.c_str());
+    if (errno == EEXIST)
+      fprintf(stderr, "zorvel: no file name is free for %s.pdf; nothing was printed\n", name.c_str());
+    else
+      fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), strerror(errno));
   } else if (render_plot(plot_path, pdf.c_str(), Format::PDF)) {
     result = print_page(pdf, name.c_str());
-    remove(plot_path);
+    remove_file("the plot file", plot_path);
   } else {
-    remove(pdf.c_str());
+    remove_file("the unfinished page", pdf);
   }
   return restart_editor(schematic, result);
 }

@@ -9,6 +9,11 @@ double plot_page_scale() {
 
 double plot_page_left() { return (PAGE_WIDTH - PLOT_AREA_WIDTH * plot_page_scale()) / 2; }
 
+PlotClip plot_page_clip() {
+  const double half_stroke = LINE_WIDTH_POINTS / plot_page_scale() / 2;
+  return {-half_stroke, -half_stroke, PLOT_AREA_WIDTH + 2 * half_stroke, PLOT_AREA_HEIGHT + 2 * half_stroke};
+}
+
 bool clip_far(double* x1, double* y1, double* x2, double* y2) {
   double t0 = 0, t1 = 1;
   const double dx = *x2 - *x1, dy = *y2 - *y1;

@@ -20,6 +20,14 @@ constexpr double FAR = 1e5;
 double plot_page_scale();
 double plot_page_left();
 
+// The page's drawing area in plot units: the plot area and half a stroke
+// beyond it on every side, so that strokes lying on the drawing's extents
+// (the plot area's edges) keep their whole width.
+struct PlotClip {
+  double x, y, width, height;
+};
+PlotClip plot_page_clip();
+
 // Liang-Barsky clipping of a segment to the square of +-FAR; false when
 // nothing of it is left.
 bool clip_far(double* x1, double* y1, double* x2, double* y2);

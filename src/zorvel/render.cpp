@@ -4,7 +4,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "plot_page.h"
 
@@ -56,8 +59,9 @@ bool render_page(const std::vector<PlotRecord>& records, cairo_surface_t* surfac
   cairo_paint(cr);
   cairo_translate(cr, plot_page_left(), PAGE_MARGIN);
   cairo_scale(cr, k, k);
-  // Nothing outside the plot area reaches the paper.
-  cairo_rectangle(cr, 0, 0, PLOT_AREA_WIDTH, PLOT_AREA_HEIGHT);
+  // Nothing beyond the plot area and half a stroke around it reaches the paper.
+  const PlotClip clip = plot_page_clip();
+  cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
   cairo_clip(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_set_line_width(cr, LINE_WIDTH_POINTS / k);
@@ -83,6 +87,39 @@ bool render_page(const std::vector<PlotRecord>& records, cairo_surface_t* surfac
 
 }  // namespace
 
+namespace {
+
+// The PDF goes through our own file, so that a failure says the system's
+// reason rather than the drawing library's "error while writing".
+struct PdfFile {
+  FILE* file;
+  int error;
+};
+
+cairo_status_t write_pdf(void* closure, const unsigned char* data, unsigned int length) {
+  PdfFile* out = static_cast<PdfFile*>(closure);
+  if (out->error) return CAIRO_STATUS_WRITE_ERROR;
+  if (std::fwrite(data, 1, length, out->file) != length) {
+    out->error = errno ? errno : EIO;
+    return CAIRO_STATUS_WRITE_ERROR;
+  }
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
 bool render_pdf(const std::vector<PlotRecord>& records, const char* pdf_path, std::string* error) {
-  return render_page(records, cairo_pdf_surface_create(pdf_path, PAGE_WIDTH, PAGE_HEIGHT), error);
+  PdfFile out{std::fopen(pdf_path, "wb"), 0};
+  if (!out.file) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  bool drawn = render_page(records, cairo_pdf_surface_create_for_stream(write_pdf, &out, PAGE_WIDTH, PAGE_HEIGHT), error);
+  if (std::fflush(out.file) != 0 && !out.error) out.error = errno;
+  if (std::fclose(out.file) != 0 && !out.error) out.error = errno;
+  if (out.error) {
+    *error = std::strerror(out.error);
+    return false;
+  }
+  return drawn;
 }

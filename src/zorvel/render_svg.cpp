@@ -109,10 +109,15 @@ std::string svg_page(const std::vector<PlotRecord>& records) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"612pt\" height=\"792pt\" viewBox=\"0 0 612 792\">\n"
       "<rect width=\"612\" height=\"792\" fill=\"#fff\"/>\n"
-      "<clipPath id=\"plot\"><rect width=\"";
-  number(&out, PLOT_AREA_WIDTH);
+      "<clipPath id=\"plot\"><rect x=\"";
+  const PlotClip clip = plot_page_clip();
+  number(&out, clip.x);
+  out += "\" y=\"";
+  number(&out, clip.y);
+  out += "\" width=\"";
+  number(&out, clip.width);
   out += "\" height=\"";
-  number(&out, PLOT_AREA_HEIGHT);
+  number(&out, clip.height);
   out += "\"/></clipPath>\n<g transform=\"translate(";
   point(&out, plot_page_left(), PAGE_MARGIN);
   out += ") scale(";

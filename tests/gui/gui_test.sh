@@ -4,7 +4,11 @@
 # saved, Exit confirmed. Checks the saved file and keeps a screenshot.
 # On the way: the title, the picture filling windows of laptop and desktop
 # sizes with clicks mapped there, and the close button in a pick and in a
-# field, answered with Cancel; Ctrl+Z and Ctrl+Y from the real keyboard.
+# field, answered with Cancel; Ctrl+Z and Ctrl+Y from the real keyboard;
+# the title's mark of unsaved changes, set and cleared, and Ctrl+S.
+# Then, on the example, a connection whose pin number is written: the host's
+# pointer stays where the hand put it, and the saved file is the one the
+# same clicks make headless.
 set -euo pipefail
 velmora="$1"
 out_dir="${2:-$(pwd)}"
@@ -30,23 +34,34 @@ for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 cd "$work"
-"$velmora" > "$work/velmora.log" 2>&1 &
-app_pid=$!
-wid=""
-for _ in $(seq 300); do
-  wid="$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1 || true)"
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || { echo "no window appeared"; cat "$work/velmora.log"; exit 1; }
-# The window may be made again while the renderer starts: wait until it stays.
-for _ in $(seq 20); do
-  sleep 0.3
-  again="$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1 || true)"
-  [ "$again" = "$wid" ] && xdotool getwindowgeometry "$wid" > /dev/null 2>&1 && break
-  wid="$again"
-done
-xdotool windowfocus --sync "$wid" 2>/dev/null || true
+# Starts the editor with the arguments given and waits for its window.
+start_editor() {
+  "$velmora" "$@" > "$work/velmora.log" 2>&1 &
+  app_pid=$!
+  wid=""
+  for _ in $(seq 300); do
+    wid="$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1 || true)"
+    [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || { echo "no window appeared"; cat "$work/velmora.log"; exit 1; }
+  # The window may be made again while the renderer starts: wait until it stays.
+  for _ in $(seq 20); do
+    sleep 0.3
+    again="$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1 || true)"
+    [ "$again" = "$wid" ] && xdotool getwindowgeometry "$wid" > /dev/null 2>&1 && break
+    wid="$again"
+  done
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+}
+# Waits for the editor to end after Exit.
+editor_ended() {
+  for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app_pid" 2>/dev/null; then echo "the editor did not end after Exit"; exit 1; fi
+  wait "$app_pid" || { echo "the editor ended with a failure"; cat "$work/velmora.log"; exit 1; }
+  app_pid=""
+}
+start_editor
 
 pause() { sleep 0.4; }
 key() { xdotool key "$@"; pause; }
@@ -106,6 +121,7 @@ menu Entities Draw Line
 click_at 79 97                  # world (1, 1)
 click_at 237 176                # world (3, 2)
 key Escape                      # no more lines
+title_is "Velmora - temp1111.sch *"
 menu File "Save Diagram"
 xdotool type --delay 80 gui; pause
 key Return y
@@ -145,13 +161,25 @@ key ctrl+y
 menu File "Save Diagram"
 xdotool type --delay 80 gui5; pause
 key Return y
+title_is "Velmora - gui5.sch"
+cp "$work/GUI5.SCH" "$work/GUI5-menu.SCH"
+# A change marks the title; undone back to the saved drawing it clears, and
+# Ctrl+S saves under the name with no question and clears it.
+menu Entities Draw Line
+click_at 79 97                  # world (1, 1)
+click_at 237 255                # world (3, 3)
+key Escape
+title_is "Velmora - gui5.sch *"
+key ctrl+z
+title_is "Velmora - gui5.sch"
+key ctrl+y
+title_is "Velmora - gui5.sch *"
+key ctrl+s
+title_is "Velmora - gui5.sch"
 menu File Exit
 key Return                      # Exit, confirmed
 
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then echo "the editor did not end after Exit"; exit 1; fi
-wait "$app_pid" || { echo "the editor ended with a failure"; cat "$work/velmora.log"; exit 1; }
-app_pid=""
+editor_ended
 
 [ -f "$work/GUI.SCH" ] || { echo "GUI.SCH was not saved"; ls -la "$work"; exit 1; }
 # Slot 0 holds exactly one line, from (1, 1) to (3, 2) on the start-up view.
@@ -169,5 +197,75 @@ record="$(sed -n '11p' "$work/GUI2.SCH" | tr -d '\r')"
 view="$(sed -n '1p' "$work/GUI3.SCH" 2>/dev/null | tr -d '\r')"
 [ "$view" = "1.000  0.747  5.044  3.778" ] || { echo "the wheel notch gave the view '$view'"; exit 1; }
 cmp -s "$work/GUI4.SCH" "$work/GUI2.SCH" || { echo "Ctrl+Z did not give back the drawing of GUI2.SCH"; exit 1; }
-cmp -s "$work/GUI5.SCH" "$work/GUI3.SCH" || { echo "Ctrl+Y did not give back the drawing of GUI3.SCH"; exit 1; }
+cmp -s "$work/GUI5-menu.SCH" "$work/GUI3.SCH" || { echo "Ctrl+Y did not give back the drawing of GUI3.SCH"; exit 1; }
+lines="$(sed -n '9p' "$work/GUI5.SCH" | tr -d '\r')"
+[ "$lines" = "3" ] || { echo "Ctrl+S did not save the third line: the file says '$lines' lines"; exit 1; }
+ls -A "$work" | grep -q '^\.velmora-' && { echo "Exit left a recovery file"; ls -la "$work"; exit 1; }
+
+# The example: R1 pin 2 to R2 pin 1, R1's pin number written beside its
+# lead. After the scale the program moves its cursor to the screen's corner
+# as it always did; the host's pointer stays at the click that placed the
+# number. The same clicks as a headless script save the same file.
+library="$(cd "$(dirname "$0")/../../library" && pwd)"
+mkdir "$work/example"
+cp "$library/EXAMPLE.SCH" "$work/example/"
+cd "$work/example"
+start_editor EXAMPLE.SCH
+key space
+connection=(Nconnections "Make Connection")
+headless="key Space
+menu Nconnections > Make Connection
+key A
+click 158 215
+click 355 136
+type 2
+key Enter
+click 189 191
+type 0.1
+key Enter
+type 1
+key Enter
+key Esc
+key Enter
+key Esc
+key N
+key N
+menu File > Save Diagram
+type gui6
+key Enter
+key y
+"
+menu "${connection[@]}"
+key a
+click_at 158 215                # inside R1, world (2, 2.5)
+click_at 355 136                # inside R2, world (4.5, 1.5)
+xdotool type --delay 80 2; pause
+key Return                      # source pin 2
+click_at 189 191                # its number beside the lead, world (2.4, 2.2)
+eval "$(xdotool getmouselocation --shell)"; before="$X $Y"
+xdotool type --delay 80 0.1; pause
+key Return                      # the scale: the number is written
+eval "$(xdotool getmouselocation --shell)"; after="$X $Y"
+[ "$before" = "$after" ] || { echo "the pointer jumped from $before to $after after the pin number"; exit 1; }
+xdotool type --delay 80 1; pause
+key Return                      # destination pin 1
+key Escape                      # no number for it
+key Return                      # Is this Okay? Yes
+key Escape                      # no wire segment
+key n n
+menu File "Save Diagram"
+xdotool type --delay 80 gui6; pause
+key Return y
+menu File Exit
+key Return
+editor_ended
+[ -f GUI6.SCH ] || { echo "GUI6.SCH was not saved"; ls -la; exit 1; }
+mkdir "$work/headless"
+cp "$library/EXAMPLE.SCH" "$work/headless/"
+printf '%s' "$headless" > "$work/headless.txt"
+(cd "$work/headless" && "$velmora" --script "$work/headless.txt" EXAMPLE.SCH) ||
+  { echo "the headless run failed"; exit 1; }
+cmp -s GUI6.SCH "$work/headless/GUI6.SCH" ||
+  { echo "the window saved another file than the headless run"; diff GUI6.SCH "$work/headless/GUI6.SCH" | head; exit 1; }
+grep -q $'^2\r$' GUI6.SCH || { echo "no pin number in GUI6.SCH"; exit 1; }
 echo "1 passed, 0 failed"

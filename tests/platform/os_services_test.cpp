@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/os/os.h"
 
@@ -335,6 +337,69 @@ TEST_F(Os, CurrentDirectoryAndTheProgramsOwn) {
   EXPECT_TRUE(std::filesystem::exists(os_executable_dir() + "/platform_tests"));
   EXPECT_TRUE(os_make_dir("diagrams"));
   EXPECT_FALSE(os_make_dir("diagrams"));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes off the user's path: the same whole-or-nothing file, the mode
+// asked for, and a failure that is told to the caller alone.
+TEST_F(Os, AQuietReplacingWriteReportsToTheCallerOnly) {
+  int error = -1;
+  ASSERT_TRUE(os_write_file_replacing_quietly("KEPT", "drawing", 0600, &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(slurp("KEPT"), "drawing");
+  struct stat st;
+  ASSERT_EQ(stat("KEPT", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  FileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.set);
+  EXPECT_FALSE(os_write_file_replacing_quietly("KEPT", std::string(10000, 'y'), 0600, &error));
+  limit.lift();
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(slurp("KEPT"), "drawing");
+  EXPECT_EQ(names_here(), (std::set<std::string>{"KEPT"}));
+  EXPECT_EQ(handler_calls, 0);
+}
+
+TEST_F(Os, ALockIsHeldUntilItsOwnerEndsHoweverItEnds) {
+  OsFileLock mine, other;
+  ASSERT_TRUE(os_lock_new_file("A.lock", &mine));
+  EXPECT_FALSE(os_lock_new_file("A.lock", &other)) << "a second owner of a new lock";
+  EXPECT_EQ(os_lock_existing_file("A.lock", &other), OS_LOCK_HELD_ELSEWHERE);
+  EXPECT_EQ(os_lock_existing_file("NONE.lock", &other), OS_LOCK_MISSING);
+  os_unlock_file(&mine);
+  EXPECT_EQ(os_lock_existing_file("A.lock", &other), OS_LOCK_TAKEN);
+  os_unlock_file(&other);
+  EXPECT_EQ(names_here(), (std::set<std::string>{"A.lock"})) << "the passing name stayed";
+
+  // An owner killed outright lets its lock go.
+  pid_t pid = fork();
+  if (pid == 0) {
+    OsFileLock held;
+    if (!os_lock_new_file("B.lock", &held)) _exit(1);
+    for (;;) pause();
+  }
+  for (int i = 0; i < 200 && !std::filesystem::exists("B.lock"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(os_lock_existing_file("B.lock", &other), OS_LOCK_HELD_ELSEWHERE);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(os_lock_existing_file("B.lock", &other), OS_LOCK_TAKEN);
+  os_unlock_file(&other);
+}
+
+TEST_F(Os, BackgroundJobsRunInTheirOrderAndAreWaitedFor) {
+  std::vector<int> done;  // touched only by the jobs until the wait returns
+  for (int i = 0; i < 50; ++i)
+    os_background([&done, i] {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      done.push_back(i);
+    });
+  os_background_wait();
+  ASSERT_EQ(done.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(done[static_cast<size_t>(i)], i);
 }
 
 }  // namespace

@@ -380,4 +380,24 @@ TEST(ScriptText, ScreenshotsCanBeRefused) {
   EXPECT_TRUE(script.steps.empty());
 }
 
+// Nothing after a pause is an event: the program is to wait there.
+TEST(ScriptText, APauseEndsTheEventsWhereItStands) {
+  Script script;
+  script.name = "feed";
+  std::string message;
+  EXPECT_FALSE(script_read_text(&script, "pause now\n", &message));
+  EXPECT_EQ(message, "feed:1: pause takes nothing 'pause now'");
+  ASSERT_TRUE(script_read_text(&script, "key a\n  pause\nkey b\n", &message)) << message;
+  ScriptPointer pointer;
+  std::string failure;
+  BackendEvent e{};
+  ASSERT_TRUE(script_next_event(&script, &pointer, &e, &failure));
+  EXPECT_EQ(e.key, 0x1E61);
+  EXPECT_FALSE(script.paused);
+  EXPECT_FALSE(script_next_event(&script, &pointer, &e, &failure));
+  EXPECT_TRUE(script.paused);
+  EXPECT_FALSE(script_next_event(&script, &pointer, &e, &failure)) << "the key after the pause";
+  EXPECT_EQ(failure, "");
+}
+
 }  // namespace

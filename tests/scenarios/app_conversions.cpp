@@ -42,10 +42,15 @@ TEST(Conversions, RenderShowsTheDrawingFittedToTheWindow) {
   for (int y = 20; y < 460; ++y)
     for (int x = 2; x < 638; ++x) drawn += image.at(x, y) == 3;
   EXPECT_GT(drawn, 1500);
-  // Zoom Total puts the drawing's top-left entity at the window's edge.
-  int left_column = 0;
-  for (int y = 20; y < 460; ++y) left_column += image.at(2, y) == 3;
-  EXPECT_GT(left_column, 0);
+  // Centred with a margin: nothing drawn in the window's 8 outer columns,
+  // something in the 9th.
+  int left_columns = 0, ninth = 0;
+  for (int y = 20; y < 460; ++y) {
+    for (int x = 2; x < 10; ++x) left_columns += image.at(x, y) == 3;
+    ninth += image.at(10, y) == 3;
+  }
+  EXPECT_EQ(left_columns, 0);
+  EXPECT_GT(ninth, 0);
 }
 
 TEST(Conversions, PrintMakesAPdfThroughThePlotFile) {
@@ -56,10 +61,45 @@ TEST(Conversions, PrintMakesAPdfThroughThePlotFile) {
   EXPECT_FALSE(file_exists(dir.file("out.pdf.plot")));
 }
 
+// A box from (1, 1) to (5, 4) with a line across its middle each way,
+// printed whole: the box's sides lie on the plot area's edges (top, left and
+// right) or inside it (bottom), and every stroke is as thick as the middle
+// ones. At 288 dots an inch the 0.6-point stroke is 2.4 pixels.
+TEST(Conversions, ThePrintedPagesOutermostStrokesAreWhole) {
+  TempDir dir;
+  write_file(dir.file("box.sch"),
+             "0.000  0.000  8.000  6.000\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n0  0\r\n"
+             "0.000  0.000  0.000  0.000\r\n6\r\n1.000  1.000  5.000  1.000  0\r\n5.000  1.000  5.000  4.000  0\r\n"
+             "5.000  4.000  1.000  4.000  0\r\n1.000  4.000  1.000  1.000  0\r\n1.000  2.500  5.000  2.500  0\r\n"
+             "3.000  1.000  3.000  4.000  0\r\n0\r\n0\r\n0\r\n");
+  std::string output;
+  ASSERT_EQ(convert(dir, "print box.sch box.pdf", &output), 0) << output;
+  ASSERT_EQ(system(("cd '" + dir.path() + "' && pdftoppm -r 288 -aa no -aaVector no -png -singlefile box.pdf page").c_str()), 0);
+  ScreenImage page;
+  ASSERT_TRUE(read_png(dir.file("page.png"), &page));
+  ASSERT_EQ(page.width, 612 * 4);
+  // 297.5 plot units a drawing unit, 540 / 1190 points a plot unit, from
+  // (36, 36) points: page pixel of a drawing coordinate.
+  auto pixel = [](float d) { return static_cast<int>((36 + (d - 1) * 297.5 * 540 / 1190) * 4); };
+  auto across = [&](int x, int y, bool down) {  // dark pixels of a stroke crossed at (x, y)
+    int n = 0;
+    for (int i = -8; i <= 8; ++i) n += (down ? page.at(x, y + i) : page.at(x + i, y)) == 0;
+    return n;
+  };
+  const int middle_row = across(pixel(2), pixel(2.5f), true), middle_column = across(pixel(3), pixel(2), false);
+  EXPECT_GE(middle_row, 2);
+  EXPECT_LE(middle_row, 3);
+  EXPECT_EQ(across(pixel(2), pixel(1), true), middle_row) << "top";
+  EXPECT_EQ(across(pixel(2), pixel(4), true), middle_row) << "bottom";
+  EXPECT_EQ(across(pixel(1), pixel(2), false), middle_column) << "left";
+  EXPECT_EQ(across(pixel(5), pixel(2), false), middle_column) << "right";
+}
+
 struct FailureCase {
   const char* name;
   const char* input;   // written to in.sch unless null
   const char* words;
+  const char* message;  // what is said, the system's reason included
 };
 
 class ConversionFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -69,20 +109,34 @@ TEST_P(ConversionFailure, WritesNothingAndSaysWhy) {
   if (GetParam().input) write_file(dir.file("in.sch"), GetParam().input);
   std::string output;
   EXPECT_NE(convert(dir, GetParam().words, &output), 0);
-  EXPECT_NE(output.find("velmora: "), std::string::npos) << output;
+  EXPECT_EQ(output, std::string("velmora: ") + GetParam().message + "\n");
   EXPECT_FALSE(file_exists(dir.file("out")));
   EXPECT_FALSE(file_exists(dir.file("missing-folder")));
 }
 
+const char* const EMPTY_SCHEMATIC =
+    "0.000  0.000  8.089  6.063\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n"
+    "0  0\r\n0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n0\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConversionFailure,
-    ::testing::Values(FailureCase{"MissingInput", nullptr, "export-dxf nothing.sch out"},
-                      FailureCase{"TruncatedInput", "0.000  0.000  8.089  6.063\r\n0.000\r\n3\r\nfirst\r\n",
-                                  "export-netlist in.sch out"},
-                      FailureCase{"GarbledInput", "this is not a schematic\n", "render in.sch out"},
-                      FailureCase{"UnwritableOutput", "0.000  0.000  8.089  6.063\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n"
-                                                      "0  0\r\n0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n0\r\n",
-                                  "export-dxf in.sch missing-folder/out.dxf"}),
+    ::testing::Values(
+        FailureCase{"MissingInput", nullptr, "export-dxf nothing.sch out",
+                    "cannot open nothing.sch: No such file or directory"},
+        FailureCase{"InputIsAFolder", nullptr, "render . out", "cannot open .: Is a directory"},
+        FailureCase{"TruncatedInput", "0.000  0.000  8.089  6.063\r\n0.000\r\n3\r\nfirst\r\n",
+                    "export-netlist in.sch out", "in.sch is not a complete schematic file; nothing was written"},
+        FailureCase{"GarbledInput", "this is not a schematic\n", "render in.sch out",
+                    "in.sch is not a complete schematic file; nothing was written"},
+        FailureCase{"UnwritableOutput", EMPTY_SCHEMATIC, "export-dxf in.sch missing-folder/out.dxf",
+                    "cannot write missing-folder/out.dxf: No such file or directory"},
+        FailureCase{"NetlistUnderAFile", EMPTY_SCHEMATIC, "export-netlist in.sch in.sch/x.nlt",
+                    "cannot write in.sch/x.nlt: Not a directory"},
+        FailureCase{"PictureUnderAFile", EMPTY_SCHEMATIC, "render in.sch in.sch/x.png",
+                    "cannot write in.sch/x.png: Not a directory"},
+        FailureCase{"PageInAMissingFolder", EMPTY_SCHEMATIC, "print in.sch missing-folder/out.pdf",
+                    "cannot write the plot file missing-folder/out.pdf.plot: No such file or directory"},
+        FailureCase{"PictureOverAFolder", EMPTY_SCHEMATIC, "render in.sch .", "cannot write .: Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

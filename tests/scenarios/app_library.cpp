@@ -2,8 +2,14 @@
 // placed from it, connected, and exported as a netlist.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "components/symbol_file.h"
 #include "scenarios/components_fixture.h"
 #include "store/store.h"
 #include "support/scenario.h"
@@ -88,17 +94,77 @@ TEST(StarterLibrary, TheGuidesFirstSteps) {
   ASSERT_EQ(run_in_process(dir.path(), script), 0);
   ASSERT_EQ(drawing_store.component_count, 2);
   const ComponentSlot& r1 = drawing_store.slots[1];
-  ASSERT_EQ(list_length(r1.texts), 2);  // the designation and the pin number
-  const TextEntity* pin = r1.texts.head->next;
+  // The symbol's own pin numbers 1 and 2, the designation and the pin number written.
+  ASSERT_EQ(list_length(r1.texts), 4);
+  EXPECT_STREQ(r1.texts.head->text, "1");
+  EXPECT_STREQ(r1.texts.head->next->text, "2");
+  const TextEntity* pin = r1.texts.tail;
   EXPECT_STREQ(pin->text, "2");
   EXPECT_EQ(pin->size, 0.1f);
-  EXPECT_EQ(list_length(drawing_store.slots[2].texts), 1);
+  EXPECT_EQ(list_length(drawing_store.slots[2].texts), 3);
   ASSERT_EQ(drawing_store.connection_count, 1);
   const LineEntity* wire = drawing_store.connections[1].wires.head;
   ASSERT_NE(wire, nullptr);
   EXPECT_FLOAT_EQ(wire->x1, 2.0f);  // R1 at (1, 2), its lead ending at (1, 0.15)
   EXPECT_FLOAT_EQ(wire->y1, 2.15f);
   EXPECT_TRUE(file_exists(dir.file("AMP.SCH")));
+}
+
+}  // namespace
+
+namespace {
+
+// Every starter symbol a connection names a pin of carries the pin numbers
+// as small texts, each beside the outer end of its own lead, in the pin
+// order of the definition file the part goes with: AXIAL2 pin 1 left, 2
+// right; TO92 1 emitter, 2 base, 3 collector; DIP8 and DIP14 1 up to n down
+// the left side, n + 1 up to 2n up the right.
+struct Lead {
+  int pin;
+  float x, y;  // the lead's outer end
+};
+
+std::vector<Lead> dip_leads(int pins_per_side) {
+  std::vector<Lead> leads;
+  for (int i = 1; i <= pins_per_side; ++i) {
+    leads.push_back({i, 0.0f, 0.2f * i});
+    leads.push_back({2 * pins_per_side + 1 - i, 1.5f, 0.2f * i});
+  }
+  return leads;
+}
+
+TEST(StarterLibrary, TheSymbolsCarryTheirPinNumbersBesideTheirLeads) {
+  const std::pair<const char*, std::vector<Lead>> symbols[] = {
+      {"RES", {{1, 0.0f, 0.15f}, {2, 1.0f, 0.15f}}},
+      {"CAP", {{1, 0.0f, 0.2f}, {2, 0.9f, 0.2f}}},
+      {"DIODE", {{1, 0.0f, 0.2f}, {2, 0.9f, 0.2f}}},
+      {"NPN", {{1, 0.7f, 1.0f}, {2, 0.0f, 0.5f}, {3, 0.7f, 0.0f}}},
+      {"IC8", dip_leads(4)},
+      {"IC14", dip_leads(7)},
+  };
+  for (const auto& [name, leads] : symbols) {
+    SCOPED_TRACE(name);
+    const std::string file = read_file(std::string(VELMORA_SOURCE_DIR) + "/library/diagrams/" + name + ".DIA");
+    SymbolContents symbol{};
+    ASSERT_TRUE(parse_symbol_file(file.data(), file.size(), &symbol));
+    for (const Lead& lead : leads) {
+      const std::string number = std::to_string(lead.pin);
+      // The label nearest to this lead's end is its own number, small and close by.
+      const TextEntity* nearest = nullptr;
+      float best = 1e9f;
+      for (const TextEntity* t = symbol.texts.head; t; t = t->next) {
+        const float cx = t->x + 0.4f * t->size * std::strlen(t->text), cy = t->y + 0.45f * t->size;
+        const float d = std::hypot(cx - lead.x, cy - lead.y);
+        if (d < best) best = d, nearest = t;
+      }
+      ASSERT_NE(nearest, nullptr);
+      EXPECT_STREQ(nearest->text, number.c_str()) << "pin " << lead.pin;
+      EXPECT_LT(best, 0.3f) << "pin " << lead.pin;
+      EXPECT_EQ(nearest->size, 0.1f);
+      EXPECT_EQ(nearest->orientation, 1u);
+    }
+    free_symbol_contents(&symbol);
+  }
 }
 
 }  // namespace

@@ -136,6 +136,26 @@ TEST(Startup, UnreadableScriptLineStopsWithItsNumber) {
   EXPECT_FALSE(fs::exists(dir.file("defiles")));  // the program never started
 }
 
+// A screenshot that cannot be written, asked for on the command line or in
+// the script, is named with the system's reason; so is a script that
+// cannot be read.
+TEST(Startup, AFileThatCannotBeReadOrWrittenIsNamedWithTheReason) {
+  TempDir dir;
+  std::string output;
+  EXPECT_EQ(run_velmora(dir.path(), "key Space\nscreenshot missing/step.png\n", {"--screenshot", "missing/end.png"},
+                        &output),
+            2);
+  EXPECT_NE(output.find("cannot write the screenshot 'missing/step.png': No such file or directory"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("velmora: cannot write the screenshot missing/end.png: No such file or directory"),
+            std::string::npos)
+      << output;
+  const std::string command = "cd '" + dir.path() + "' && '" + VELMORA_BINARY + "' --script . > log.txt 2>&1";
+  EXPECT_NE(system(command.c_str()), 0);
+  EXPECT_NE(read_file(dir.file("log.txt")).find("cannot read the script '.': Is a directory"), std::string::npos)
+      << read_file(dir.file("log.txt"));
+}
+
 TEST(Startup, BadVideoModeIsRefused) {
   TempDir dir;
   std::string output;

@@ -180,6 +180,42 @@ TEST(Companion, ABadPlotFileIsReportedAndLeftInPlace) {
   EXPECT_EQ(read_file(dir.file("PRA00001")), bad);
 }
 
+// Every file the print program reads or writes, when that fails, is named
+// with the system's reason.
+TEST(Companion, AFileThatCannotBeReadOrWrittenIsNamedWithTheReason) {
+  struct MessageCase {
+    const char* words;  // after the program's name, in a folder holding the plot file "plot"
+    const char* message;
+  };
+  const std::string long_name(300, 'a');
+  const MessageCase cases[] = {
+      {"--pdf missing/out.pdf plot", "zorvel: cannot write missing/out.pdf: No such file or directory\n"},
+      {"--svg plot/out.svg plot", "zorvel: cannot write plot/out.svg: Not a directory\n"},
+      {"--pdf out.pdf nothing", "zorvel: cannot read the plot file nothing: No such file or directory\n"},
+      {"--svg out.svg .", "zorvel: cannot read the plot file .: Is a directory\n"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.words);
+    TempDir dir;
+    write_file(dir.file("plot"), "LINE\r\n1.000  2.000  3.000  4.000  0\r\n");
+    const std::string command = "cd '" + dir.path() + "' && '" + zorvel_binary() + "' " + c.words + " 2> err.txt";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    EXPECT_EQ(read_file(dir.file("err.txt")), c.message);
+  }
+  // Printing proper: a page name the system refuses, and no editor beside
+  // the print program to start again.
+  TempDir dir;
+  fs::copy_file(zorvel_binary(), dir.file("zorvel"));
+  write_file(dir.file("PRB00002"), "LINE\r\n1.000  2.000  3.000  4.000  0\r\n");
+  const std::string command = "cd '" + dir.path() + "' && CUPS_SERVER=127.0.0.1:1 ./zorvel PRB00002 " + long_name +
+                              ".sch 2> err.txt";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_EQ(read_file(dir.file("err.txt")),
+            "zorvel: cannot make " + long_name + ".pdf: File name too long; nothing was printed\n"
+            "zorvel: cannot start the editor " + dir.path() + "/velmora again: No such file or directory\n");
+  EXPECT_TRUE(file_exists(dir.file("PRB00002")));  // kept for another try
+}
+
 // Printing proper: the page goes to the spooler when there is one (here
 // there is none, so it is kept), the plot file goes, and the editor beside
 // the program is started again with the schematic.
@@ -194,8 +230,10 @@ TEST(Companion, PrintsDeletesThePlotAndStartsTheEditorAgain) {
   EXPECT_EQ(std::system(command.c_str()), 0) << read_file(dir.file("err.txt"));
   EXPECT_EQ(read_file(dir.file("restarted.txt")), "small.sch\n");
   EXPECT_FALSE(file_exists(dir.file("PRB00002")));
-  EXPECT_TRUE(file_exists(dir.file("PRB00002.pdf")));
-  EXPECT_NE(read_file(dir.file("err.txt")).find("kept as PRB00002.pdf"), std::string::npos);
+  // Named after the schematic even though no file of that name was saved.
+  EXPECT_TRUE(file_exists(dir.file("small.pdf")));
+  EXPECT_FALSE(file_exists(dir.file("PRB00002.pdf")));
+  EXPECT_NE(read_file(dir.file("err.txt")).find("kept as small.pdf"), std::string::npos);
 }
 
 // --- Printing proper: the page named after the schematic, no shell and no
@@ -366,6 +404,60 @@ TEST(PrintScenario, TheEditorPrintsThroughTheCompanionAndIsStartedAgain) {
   EXPECT_TRUE(folder.is_pdf("--x.pdf"));
   EXPECT_EQ(plot_file_in(folder.dir.path()), "");
   EXPECT_EQ(read_file(folder.dir.file("--x.sch")), SMALL_FILE);
+}
+
+// Saved as amp, the page is amp.pdf whatever case the name was typed in and
+// whatever case the file system keeps the schematic in; a second print
+// gives amp-2.pdf; no page is ever named after the plot file.
+TEST(PrintScenario, ThePageIsNamedAfterTheSchematicInEveryCase) {
+  struct NameCase {
+    const char* typed;     // at Save Diagram; empty: the schematic is opened from the command line
+    const char* on_disk;   // the schematic as the folder holds it
+    const char* opened;    // the name the editor was given
+    const char* page;
+  };
+  const NameCase cases[] = {
+      {"amp", "AMP.SCH", "", "amp"},
+      {"Amp", "AMP.SCH", "", "Amp"},
+      {"AMP", "AMP.SCH", "", "AMP"},
+      {"", "amp.sch", "AMP.SCH", "AMP"},
+      {"", "Amp.Sch", "amp.sch", "amp"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " " + c.on_disk + " " + c.opened);
+    PrintFolder folder;
+    fs::create_symlink("bin/zorvel", folder.dir.file("ZORVEL.EXE"));
+    std::string script = "key Space\n";
+    std::vector<std::string> args;
+    if (*c.typed) {
+      script += "menu Entities > Draw > Line\nwclick 1 1\nwclick 3 1\nkey Esc\nmenu File > Save Diagram\ntype " +
+                std::string(c.typed) + "\nkey Enter\nkey y\n";
+    } else {
+      write_file(folder.dir.file(c.on_disk), SMALL_FILE);
+      args = {c.opened};
+    }
+    script += "menu File > Print Drawing > Total\n";
+    setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+    std::string output;
+    ASSERT_EQ(run_velmora(folder.dir.path(), script, args, &output), 0) << output;
+    const std::string page = std::string(c.page) + ".pdf";
+    EXPECT_TRUE(folder.is_pdf(page)) << output;
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n" + page + "\n");
+    // The editor comes back on the name it printed, the schematic kept in its case.
+    const std::string printed = *c.typed ? std::string(c.typed) + ".sch" : c.opened;
+    EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), printed + "\n");
+    EXPECT_TRUE(file_exists(folder.dir.file(c.on_disk)));
+    // Again: the first page stays, the second takes the next name.
+    ASSERT_EQ(run_velmora(folder.dir.path(), "key Space\nmenu File > Print Drawing > Total\n", {printed}, &output), 0)
+        << output;
+    unsetenv("CUPS_SERVER");
+    EXPECT_TRUE(folder.is_pdf(std::string(c.page) + "-2.pdf"));
+    EXPECT_TRUE(folder.is_pdf(page));
+    for (const auto& entry : fs::directory_iterator(folder.dir.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_NE(name.compare(0, 2, "PR"), 0) << name;  // neither a plot file left nor a page named after one
+    }
+  }
 }
 
 // Back in the editor after a print, a box says where the drawing went; it

@@ -1,6 +1,8 @@
 // The view commands driven by queued input: the view they leave, the
 // questions they ask again, the grid and Drawing Info's lines.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/session.h"
@@ -120,6 +122,49 @@ TEST_F(ViewCommands, ZoomTotalFitsTheDrawingWithoutMargin) {
   EXPECT_EQ(view_window.scale_x, 213.0f);  // w 3, h 1: 639 / 3
   EXPECT_FLOAT_EQ(view_window.scale_y, static_cast<float>(479 / (3 * 0.7500187504687618)));
   EXPECT_EQ(area_pixel(0, 212), 3);  // the line's start touches the left edge (212.88)
+}
+
+// The view of pictures made outside the editor: the drawing centred in the
+// 636 x 440 pixels of the drawing window's area, 8 empty pixels on both
+// sides of the direction it fills, texts' cells included.
+TEST_F(ViewCommands, TheFittedViewLeavesTheSameMarginOnEverySide) {
+  struct FitCase {
+    const char* what;
+    float x2, y2;     // lines from (0, 0) to (x2, 0) and on to (x2, y2)
+    float text_size;  // "R1" at (x2, y2), 0 for none
+    float scale;      // pixels per unit
+    int left, top, right, bottom;  // the first and last area pixels drawn
+  };
+  const FitCase cases[] = {
+      // 4 x 1: (636 - 1 - 16) / 4 across, from 8.5 to 627.5; centred up and down.
+      {"wide", 4, 1, 0, 154.75f, 8, 142, 627, 297},
+      // 1 x 4: (440 - 1 - 16) / 4 down, from 8.5 to 431.5; centred across.
+      {"tall", 1, 4, 0, 105.75f, 265, 8, 370, 431},
+      // The text's cells reach beyond the lines: 5 x 2 in all, 619 / 5 across.
+      // Its glyphs end inside their cells (the 1 at 4.67, the foot at 1.9 units).
+      {"text", 3, 1, 1, 123.8f, 8, 96, 587, 331},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear_drawing();
+    add_line_entity(0, 0, 0, c.x2, 0, 0);
+    add_line_entity(0, c.x2, 0, c.x2, c.y2, 0);
+    if (c.text_size > 0) add_text_entity(0, c.x2, c.y2, "R1", c.text_size, 1);
+    fit_view_to_drawing_and_texts();
+    EXPECT_FLOAT_EQ(view_window.scale_x, c.scale);
+    EXPECT_EQ(view_window.scale_y, view_window.scale_x);
+    int left = 636, right = -1, top = 440, bottom = -1;
+    for (int y = 0; y < 440; ++y)
+      for (int x = 0; x < 636; ++x)
+        if (area_pixel(x, y) == 3) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(right, c.right);
+    EXPECT_EQ(top, c.top);
+    EXPECT_EQ(bottom, c.bottom);
+  }
 }
 
 TEST_F(ViewCommands, ShiftSpaceMovesWhatWasUnderTheBasePoint) {

@@ -151,6 +151,10 @@ def differing_pixels(page_screen, desktop_screen):
     return found
 
 
+def is_recovery_file(name):
+    return name.startswith('.velmora-')
+
+
 class PageTest(unittest.TestCase):
     """Each test gets a fresh browser (so fresh browser storage) and a fresh
     desktop working folder."""
@@ -181,7 +185,9 @@ class PageTest(unittest.TestCase):
         self.assertIsNone(self.page.feed(text))
 
     def page_files(self):
-        return {name: self.page.read_file(name) for name in self.page.list_files()}
+        # The recovery file of the running editor: a desktop run that ended
+        # took its own away.
+        return {name: self.page.read_file(name) for name in self.page.list_files() if not is_recovery_file(name)}
 
     def assertSameFiles(self, desktop_files, what):
         page_files = self.page_files()
@@ -968,6 +974,47 @@ class OfflineTest(PageTest):
             self.assertIsNotNone(self.page.read_file('OFFLINE.SCH'))
         finally:
             type(self).server = browser.Server(SETTINGS['site'])
+class RecoveryTest(PageTest):
+    CHANGE = 'key Space\nmenu Entities > Draw > Line\nwclick 1 1\nwclick 3 2\nwclick 2 2 right\nwclick 4 4\nkey Esc\n'
+
+    def recovery_files(self):
+        return {name: self.page.read_file(name) for name in self.page.list_files() if is_recovery_file(name)}
+
+    def unsaved_question(self):
+        """Whether closing the tab now would make the browser ask."""
+        return self.page.driver.execute_script(
+            'const e = new Event("beforeunload", {cancelable: true}); window.dispatchEvent(e);'
+            'return e.defaultPrevented;')
+
+    def test_a_tab_closed_abruptly_offers_its_changes_at_the_next_start(self):
+        driver = self.page.driver
+        self.feed(self.CHANGE)
+        self.assertTrue(driver.title.endswith(' *'), driver.title)
+        self.assertTrue(self.unsaved_question())
+        kept = self.recovery_files()
+        self.assertEqual(len(kept), 1, sorted(kept))
+        time.sleep(1.0)  # a written file reaches the storage within a second
+        # Closed without any of the page's own goodbyes: no unload handler runs.
+        doomed = driver.current_window_handle
+        doomed_id = driver.execute_cdp_cmd('Target.getTargetInfo', {})['targetInfo']['targetId']
+        driver.switch_to.new_window('tab')
+        driver.execute_cdp_cmd('Target.closeTarget', {'targetId': doomed_id})
+        deadline = time.time() + 10
+        while time.time() < deadline and doomed in driver.window_handles:
+            time.sleep(0.05)
+        driver.get(self.server.url)
+        self.page.wait_ready()
+        # The same start in a desktop folder holding the same file: the same question.
+        desktop = self.desktop(dict(kept))
+        self.feed('key Space\n')
+        self.assertSameScreen(desktop.run('key Space\n'), 'the offer after the tab was closed')
+        self.feed('key y\nmenu File > Save Diagram\ntype back\nkey Enter\nkey y\n')
+        direct = self.desktop()
+        direct.run(self.CHANGE + 'menu File > Save Diagram\ntype direct\nkey Enter\nkey y\n')
+        self.assertEqual(self.page.read_file('BACK.SCH'), direct.files()['DIRECT.SCH'])
+        self.assertFalse(driver.title.endswith(' *'), driver.title)
+        self.assertFalse(self.unsaved_question())
+        self.assertEqual(self.recovery_files(), {})
 
 
 def main():

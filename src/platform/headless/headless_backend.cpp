@@ -3,6 +3,9 @@
 // handed out one at a time by the script reader.
 #include "platform/headless/headless.h"
 
+#include <unistd.h>
+
+#include "platform/os/os.h"
 #include "platform/script/script_reader.h"
 
 namespace {
@@ -12,8 +15,9 @@ class HeadlessBackend : public Backend {
   explicit HeadlessBackend(Script script) : script_(std::move(script)) {}
 
   bool next_event(BackendEvent* event) override {
-    if (!script_next_event(&script_, &pointer_, event, &failure_)) throw ScriptEnded();
-    return true;
+    if (script_next_event(&script_, &pointer_, event, &failure_)) return true;
+    if (script_.paused) wait_for_ever();
+    throw ScriptEnded();
   }
   void present() override {}
   void warp_pointer(int x, int y) override {
@@ -25,6 +29,13 @@ class HeadlessBackend : public Backend {
   const std::string& failure() const { return failure_; }
 
  private:
+  // As for input that never comes: what is being written off the user's
+  // path is finished first, then the program sleeps until it is ended.
+  [[noreturn]] static void wait_for_ever() {
+    os_background_wait();
+    for (;;) pause();
+  }
+
   Script script_;
   ScriptPointer pointer_;
   std::string failure_;

@@ -156,7 +156,7 @@ void os_report_device_error() {
 }
 
 bool os_can_open_for_reading(const char* path) {
-  if (!path) return false;
+  if (!path) return fail_with(EINVAL);
   std::string name = os_resolve_name(path);
   if (is_directory(name)) return fail_with(EISDIR);
   int fd = open(name.c_str(), O_RDONLY);
@@ -168,7 +168,7 @@ bool os_can_open_for_reading(const char* path) {
 // A regular file is read in one go into a string of its size; what has no
 // size to tell (a pipe, a device) or grew meanwhile is read on in pieces.
 bool os_read_file(const char* path, std::string* contents) {
-  if (!path || !contents) return false;
+  if (!path || !contents) return fail_with(EINVAL);
   contents->clear();
   std::string name = os_resolve_name(path);
   if (is_directory(name)) return fail_with(EISDIR);
@@ -223,9 +223,14 @@ void remove_stale_temporaries(const std::string& dir, const std::string& base) {
   }
 }
 
-bool os_replacing_open(const char* path, OsReplacingFile* file) {
+namespace {
+
+// mode < 0 keeps the mode of the file being replaced (a new file gets the
+// usual one). A failure is reported only when report says so; its errno
+// stays in file->error either way.
+bool replacing_open(const char* path, OsReplacingFile* file, bool report, int mode) {
   *file = OsReplacingFile{};
-  if (!path || !*path) return false;
+  if (!path || !*path) return fail_with(ENOENT);
   file->target = os_resolve_name(path);
   std::string base;
   split_path(file->target, &file->dir, &base);
@@ -234,27 +239,64 @@ bool os_replacing_open(const char* path, OsReplacingFile* file) {
   remove_stale_temporaries(file->dir, base);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return fail_with(errno);
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    file->error = errno;
+    return report ? fail_with(errno) : false;
+  }
   file->fd = fd;
   file->temporary = name.data();
-  // Keep the mode of the file being replaced; a new file gets the usual one.
   struct stat st;
-  mode_t mode;
-  if (stat(file->target.c_str(), &st) == 0) {
+  if (mode < 0 && stat(file->target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
-  } else {
+  } else if (mode < 0) {
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
-  fchmod(fd, mode);
+  fchmod(fd, static_cast<mode_t>(mode));
   return true;
 }
 
+bool replacing_failed(OsReplacingFile* file, int e, bool report) {
+  os_replacing_abandon(file);
+  file->error = e;
+  if (report) return fail_with(e);
+  errno = e;
+  return false;
+}
+
+bool replacing_close(OsReplacingFile* file, bool report) {
+  if (file->fd < 0) return !file->temporary.empty();
+  const int fd = file->fd;
+  file->fd = -1;
+  int error = file->error;
+  if (!sync_close(fd, error == 0, &error)) return replacing_failed(file, error, report);
+  return true;
+}
+
+bool replacing_commit(OsReplacingFile* file, bool report) {
+  if (!replacing_close(file, report)) return false;
+  if (rename(file->temporary.c_str(), file->target.c_str()) != 0) return replacing_failed(file, errno, report);
+  file->temporary.clear();
+  // The rename itself reaches the medium with the directory.
+  int dfd = open(file->dir.empty() ? "." : file->dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool os_replacing_open(const char* path, OsReplacingFile* file) { return replacing_open(path, file, true, -1); }
+
+// A device error is reported once, when the file is closed.
 bool os_replacing_write(OsReplacingFile* file, const char* data, size_t size) {
-  if (file->fd < 0 || file->error) return false;
-  return write_all(file->fd, data, size, &file->error);
+  if (file->fd >= 0 && !file->error && write_all(file->fd, data, size, &file->error)) return true;
+  errno = file->fd < 0 ? EBADF : file->error;
+  return false;
 }
 
 void os_replacing_abandon(OsReplacingFile* file) {
@@ -264,40 +306,26 @@ void os_replacing_abandon(OsReplacingFile* file) {
   file->temporary.clear();
 }
 
-bool os_replacing_close(OsReplacingFile* file) {
-  if (file->fd < 0) return !file->temporary.empty();
-  const int fd = file->fd;
-  file->fd = -1;
-  int error = file->error;
-  if (!sync_close(fd, error == 0, &error)) {
-    os_replacing_abandon(file);
-    return fail_with(error);
-  }
-  return true;
-}
+bool os_replacing_close(OsReplacingFile* file) { return replacing_close(file, true); }
 
-bool os_replacing_commit(OsReplacingFile* file) {
-  if (!os_replacing_close(file)) return false;
-  if (rename(file->temporary.c_str(), file->target.c_str()) != 0) {
-    int e = errno;
-    os_replacing_abandon(file);
-    return fail_with(e);
-  }
-  file->temporary.clear();
-  // The rename itself reaches the medium with the directory.
-  int dfd = open(file->dir.empty() ? "." : file->dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return true;
-}
+bool os_replacing_commit(OsReplacingFile* file) { return replacing_commit(file, true); }
 
 bool os_write_file_replacing(const char* path, const std::string& contents) {
   OsReplacingFile file;
   if (!os_replacing_open(path, &file)) return false;
   os_replacing_write(&file, contents.data(), contents.size());
   return os_replacing_commit(&file);
+}
+
+bool os_write_file_replacing_quietly(const char* path, const std::string& contents, int mode, int* error) {
+  OsReplacingFile file;
+  bool ok = replacing_open(path, &file, false, mode);
+  if (ok) {
+    os_replacing_write(&file, contents.data(), contents.size());
+    ok = replacing_commit(&file, false);
+  }
+  if (error) *error = ok ? 0 : (file.error ? file.error : EINVAL);
+  return ok;
 }
 
 bool os_write_in_place(const char* path, const std::string& contents) {
@@ -382,6 +410,8 @@ bool os_make_temp_name(char* name_template) {
   }
   return false;
 }
+
+long os_process_id() { return static_cast<long>(getpid()); }
 
 std::string os_executable_dir() {
   char buffer[PATH_MAX];

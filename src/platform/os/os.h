@@ -3,6 +3,7 @@
 // Paths use the host's separator.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ bool os_read_file(const char* path, std::string* contents);  // with the letter-
 // replaces path only when everything was written and closed. The previous
 // file is untouched on failure.
 bool os_write_file_replacing(const char* path, const std::string& contents);
+// The same for writes made off the user's path: nothing is reported (no
+// device error popup), *error gets the failure's errno, and the new file
+// gets exactly the given mode.
+bool os_write_file_replacing_quietly(const char* path, const std::string& contents, int mode, int* error);
 // The same written in pieces, for files too large to hold: the pieces go to
 // the temporary file, which replaces path at os_replacing_commit only when
 // every piece was written and the file closed. A failed write keeps failing
@@ -61,6 +66,32 @@ bool os_write_in_place(const char* path, const std::string& contents);
 bool os_remove_file(const char* path);
 bool os_remove_dir(const char* path);  // an empty directory
 
+// A lock held on a file for as long as the program runs, so that another
+// program can tell a running owner from a gone one (the system lets the lock
+// go however the owner ends). In the browser the page's own hold on the
+// working folder stands for every lock: files are locked exactly when the
+// page does not keep the folder for this run.
+struct OsFileLock {
+  int fd = -1;
+};
+enum OsLockResult { OS_LOCK_TAKEN, OS_LOCK_HELD_ELSEWHERE, OS_LOCK_MISSING };
+// Makes path as a new file, locked from its first moment; false when path
+// exists already or cannot be made.
+bool os_lock_new_file(const char* path, OsFileLock* lock);
+// Takes the lock of an existing file without waiting.
+OsLockResult os_lock_existing_file(const char* path, OsFileLock* lock);
+void os_unlock_file(OsFileLock* lock);
+
+// Work done off the user's path, one job after another in the order given:
+// on a thread of its own, or in the browser (which has none) when the
+// program next waits for input.
+void os_background(std::function<void()> job);
+// Returns once every job given so far has run.
+void os_background_wait();
+// Runs the jobs given so far here and now where there is no thread for them;
+// the backends call it before they wait for input.
+void os_background_run_pending();
+
 // Free allocation units on the drive (file system) that holds path.
 long os_free_clusters(const char* path);
 // Tests: makes os_free_clusters answer this number (-1: ask the file system again).
@@ -71,10 +102,14 @@ void os_force_free_clusters(long clusters);
 // current directory. Returns false when no free name is found.
 bool os_make_temp_name(char* name_template);
 
+// The running program's process number (part of names a run makes its own).
+long os_process_id();
+
 // Replaces the running program with another. Returns only on failure.
 void os_replace_program(const char* path, const std::vector<std::string>& argv);
-// Runs another program to its end, with no shell; its exit status, or -1
-// when it could not be started or did not exit normally.
+// Runs another program to its end, with no shell: its exit status; -1 when
+// it did not end by itself, -2 with errno telling why when it could not be
+// started.
 int os_run_program(const char* path, const std::vector<std::string>& argv);
 // Directory of the running executable (to find companion programs).
 std::string os_executable_dir();

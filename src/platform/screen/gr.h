@@ -70,7 +70,8 @@ void gr_get_text_window(int* top_row, int* left_col, int* bottom_row, int* right
 // or -1 when none does. A blank cell reads as ' '. For tests and scripts.
 int gr_read_cell(int row, int col, int* colour);
 
-// Writes the screen through the palette as a PNG. Returns false on failure.
+// Writes the screen through the palette as a PNG. Returns false on failure,
+// with errno telling why.
 bool gr_write_png(const char* path);
 
 // Grows whenever a pixel may have changed, so a window can skip presenting

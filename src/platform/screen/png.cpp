@@ -1,6 +1,7 @@
 // The screen as a PNG: every pixel through the palette, 8-bit RGB.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -38,7 +39,10 @@ bool write_rows(FILE* f, int width, int height, png_bytep* rows) {
 // picture is left behind looking like a good one.
 bool gr_write_png(const char* path) {
   const GrScreen screen = gr_screen();
-  if (!path || screen.width <= 0 || screen.height <= 0) return false;
+  if (!path || screen.width <= 0 || screen.height <= 0) {
+    errno = EINVAL;
+    return false;
+  }
   const uint8_t(*palette)[3] = gr_palette();
   std::vector<png_byte> rgb(static_cast<size_t>(screen.width) * screen.height * 3);
   std::vector<png_bytep> rows(static_cast<size_t>(screen.height));
@@ -53,9 +57,17 @@ bool gr_write_png(const char* path) {
   }
   FILE* f = std::fopen(path, "wb");
   if (!f) return false;
+  errno = 0;
   bool ok = write_rows(f, screen.width, screen.height, rows.data());
   ok = !std::ferror(f) && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::remove(path);
+  int error = errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    std::remove(path);
+    errno = error ? error : EIO;  // the reason, not the removal's
+  }
   return ok;
 }

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/screen/gr.h"
 #include "platform/keycodes.h"
 #include "platform/kit/mplus.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -57,19 +57,13 @@ bool script_read_text(Script* script, const std::string& text, std::string* erro
 }
 
 bool script_read_file(const std::string& path, Script* script, std::string* error_message) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!os_read_file(path.c_str(), &text)) {
     *error_message = "cannot read the script '" + path + "': " + std::strerror(errno);
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    *error_message = "cannot read the script '" + path + "'";
-    return false;
-  }
   script->name = path;
-  return script_read_text(script, text.str(), error_message);
+  return script_read_text(script, text, error_message);
 }
 
 bool script_next_event(Script* script, ScriptPointer* pointer, BackendEvent* event, std::string* failure) {
@@ -79,8 +73,10 @@ bool script_next_event(Script* script, ScriptPointer* pointer, BackendEvent* eve
     switch (step.kind) {
       case ScriptStep::SCREENSHOT:
         // Not an input event: the screen as it is now, then on to the next event.
-        if (!gr_write_png(step.path.c_str()))
-          fail(script, step, "cannot write the screenshot '" + step.path + "'", false, failure);
+        if (!gr_write_png(step.path.c_str())) {
+          const std::string reason = std::strerror(errno);
+          fail(script, step, "cannot write the screenshot '" + step.path + "': " + reason, false, failure);
+        }
         continue;
       case ScriptStep::KEY:
         *event = BackendEvent{BackendEvent::KEY, step.key, pointer->x, pointer->y, pointer->left, pointer->right};
@@ -124,6 +120,10 @@ bool script_next_event(Script* script, ScriptPointer* pointer, BackendEvent* eve
       case ScriptStep::CLOSE:
         *event = BackendEvent{BackendEvent::CLOSE, 0, pointer->x, pointer->y, pointer->left, pointer->right};
         return true;
+      case ScriptStep::PAUSE:
+        script->paused = true;
+        script->steps.clear();
+        return false;
     }
   }
   return false;
@@ -355,6 +355,11 @@ std::string parse_line(const std::string& text, int line, Script* script) {
   if (word == "close") {
     if (!args.empty()) return "close takes nothing";
     script->steps.push_back(make_step(ScriptStep::CLOSE, line));
+    return "";
+  }
+  if (word == "pause") {
+    if (!args.empty()) return "pause takes nothing";
+    script->steps.push_back(make_step(ScriptStep::PAUSE, line));
     return "";
   }
   if (word == "screenshot") {

@@ -14,7 +14,7 @@
 void headless_set_world_mapper(WorldToScreen mapper);
 
 struct ScriptStep {
-  enum Kind { KEY, MOVE, WORLD_MOVE, MENU_MOVE, BUTTON, SCREENSHOT, WHEEL, CLOSE } kind;
+  enum Kind { KEY, MOVE, WORLD_MOVE, MENU_MOVE, BUTTON, SCREENSHOT, WHEEL, CLOSE, PAUSE } kind;
   int line = 0;       // line number in its text, for messages
   int text_line = 0;  // index into Script::lines
   uint16_t key = 0;
@@ -35,6 +35,9 @@ struct Script {
   std::vector<std::string> lines;               // every line read, for messages
   std::vector<std::vector<std::string>> menus;  // label paths of menu lines
   std::deque<ScriptStep> steps;
+  // A pause line was reached: no event comes after it, however many lines
+  // follow, and the program is to wait as for input that never comes.
+  bool paused = false;
 };
 
 // The pointer as the script has left it.
@@ -49,7 +52,7 @@ bool script_read_text(Script* script, const std::string& text, std::string* erro
 bool script_read_file(const std::string& path, Script* script, std::string* error_message);
 
 // Takes steps until one is an input event. False when the script has no
-// events left. A click that cannot be placed ends the script and a
+// events left (or has reached a pause, which then sets paused). A click that cannot be placed ends the script and a
 // screenshot that cannot be written is skipped; either way *failure gets a
 // message naming the line (the first one is kept).
 bool script_next_event(Script* script, ScriptPointer* pointer, BackendEvent* event, std::string* failure);

@@ -176,23 +176,15 @@ void SdlBackend::present() {
   window_dirty_ = false;
 }
 
+// The program's cursor moves; the host's pointer stays where the user's hand
+// put it, so the next motion brings the program's cursor back under it.
+// Nothing that is drawn or written depends on the host's pointer until it
+// moves, so every screen and file stays as the program makes them.
 void SdlBackend::warp_pointer(int x, int y) {
   GrScreen screen = gr_screen();
-  PictureRect rect;
-  int area_w = 0, area_h = 0;
-  pixel_size(&area_w, &area_h);
-  if (!place_picture(screen, area_w, area_h, &rect)) return;
-  x = std::clamp(x, 0, screen.width - 1);
-  y = std::clamp(y, 0, screen.height - 1);
-  int win_w = 0, win_h = 0;
-  SDL_GetWindowSize(window_, &win_w, &win_h);
-  // The middle of the screen pixel, so the motion this causes maps back to it.
-  int ax = 0, ay = 0;
-  screen_to_area(rect, screen.width, screen.height, x, y, &ax, &ay);
-  x_ = x;
-  y_ = y;
-  SDL_WarpMouseInWindow(window_, static_cast<int>((2LL * ax + 1) * win_w / (2LL * area_w)),
-                        static_cast<int>((2LL * ay + 1) * win_h / (2LL * area_h)));
+  if (screen.width <= 0 || screen.height <= 0) return;
+  x_ = std::clamp(x, 0, screen.width - 1);
+  y_ = std::clamp(y, 0, screen.height - 1);
 }
 
 void SdlBackend::set_cursor_visible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

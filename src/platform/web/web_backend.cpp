@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/os.h"
 #include "platform/screen/gr.h"
 #include "platform/script/script_reader.h"
 #include "platform/web/web_input.h"
@@ -112,10 +113,12 @@ WebBackend::~WebBackend() {
 }
 
 bool WebBackend::next_event(BackendEvent* event) {
+  // A pause in a feed ends the feed there; the page's own input goes on.
   if (!script_.steps.empty() && script_next_event(&script_, &pointer_, event, &script_failure_)) {
     double now = emscripten_get_now();
     if (now - last_yield_ >= FEED_SLICE_MS) {
       present_if_changed();
+      os_background_run_pending();
       page_wait_for_input(0);
       last_yield_ = emscripten_get_now();
     }
@@ -127,6 +130,7 @@ bool WebBackend::next_event(BackendEvent* event) {
     return true;
   }
   present_if_changed();
+  os_background_run_pending();
   page_waiting(script_failure_.c_str());
   script_failure_.clear();
   page_wait_for_input(IDLE_WAIT_MS);
