@@ -6,7 +6,7 @@
 // the output file, or every file of the output folder, as [name, bytes].
 'use strict';
 
-const WORK = '/work';
+const WORK = '/copy';  // the worker's copy of the working folder, in its memory
 let errors = [];
 let started = null;
 
