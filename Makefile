@@ -1,5 +1,7 @@
 # make run  - installs what is missing, builds and starts the editor
 # make test - installs what is missing, builds and runs every test
+# make install - installs the editor under PREFIX (/usr/local), DESTDIR as usual
+# make deb  - builds the Debian package build/velmora_VERSION_ARCH.deb
 # make web  - installs what is missing and builds the browser edition into build-web/
 # make serve - serves build-web/ on 127.0.0.1, port PORT
 BUILD      ?= build
@@ -7,10 +9,20 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 WORKDIR    ?= $(CURDIR)/workspace
 
-DEB_PACKAGES = cmake make g++ clang pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-  libbenchmark-dev libpng-dev libcairo2-dev libx11-dev console-setup-linux xvfb xauth xdotool \
-  python3 python3-ezdxf time poppler-utils imagemagick libclang-rt-14-dev zlib1g-dev \
-  libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin
+# What building and running the editor needs (make run installs only these),
+# then what the tests and benchmarks need besides.
+RUN_DEB_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev console-setup-linux \
+  zlib1g-dev libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin
+TEST_DEB_PACKAGES = clang libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool \
+  python3 python3-ezdxf time poppler-utils imagemagick libclang-rt-14-dev \
+  desktop-file-utils appstream groff
+# The print tests run a print server of their own.
+TEST_DEB_PACKAGES += cups cups-client cups-filters
+DEB_PACKAGES = $(RUN_DEB_PACKAGES) $(TEST_DEB_PACKAGES)
+# make deb and its test.
+PACKAGE_DEB_PACKAGES = $(RUN_DEB_PACKAGES) dpkg-dev file
+TEST_PACKAGE_DEB_PACKAGES = $(PACKAGE_DEB_PACKAGES) lintian desktop-file-utils appstream man-db
+PREFIX ?= /usr/local
 # What the browser edition and its tests need besides.
 WEB_DEB_PACKAGES = emscripten nodejs python3 python3-selenium chromium chromium-driver zlib1g-dev \
   console-setup-linux libfast-float-dev libfmt-dev
@@ -20,12 +32,16 @@ WEB_BUILD ?= build-web
 PORT      ?= 8080
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test test-asan build deps fuzz bench clean web web-deps serve test-web bench-web kicad-deps test-kicad
+.PHONY: run test test-asan build deps fuzz bench clean web web-deps serve test-web bench-web kicad-deps test-kicad \
+  run-deps install deb deb-deps test-deb test-deb-deps
 
 deps: PACKAGES = $(DEB_PACKAGES)
 web-deps: PACKAGES = $(WEB_DEB_PACKAGES)
 kicad-deps: PACKAGES = $(KICAD_DEB_PACKAGES)
-deps web-deps kicad-deps:
+run-deps: PACKAGES = $(RUN_DEB_PACKAGES)
+deb-deps: PACKAGES = $(PACKAGE_DEB_PACKAGES)
+test-deb-deps: PACKAGES = $(TEST_PACKAGE_DEB_PACKAGES)
+deps web-deps kicad-deps run-deps deb-deps test-deb-deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
@@ -37,17 +53,37 @@ deps web-deps kicad-deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Configured again, so that a build first made by make run (without the
+# test tools) takes in the tests once they are installed.
 build: deps $(BUILD)/CMakeCache.txt
+	cmake $(BUILD) > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only what it runs: the editor and its print program, not the test suite.
-run: deps $(BUILD)/CMakeCache.txt
+run: run-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target velmora zorvel
 	@sh tools/prepare-workspace.sh "$(WORKDIR)"
 	cd "$(WORKDIR)" && "$(CURDIR)/$(BUILD)/velmora" $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The installed program: under PREFIX (and DESTDIR, for staging), or as a
+# Debian package build/velmora_VERSION_ARCH.deb.
+install: run-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_installable
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb: deb-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target velmora_installable
+	rm -f $(BUILD)/velmora_*.deb
+	cd $(BUILD) && cpack -G DEB
+
+# Not part of make test: it installs the package on this machine with apt,
+# and removes it again.
+test-deb: test-deb-deps deb
+	sh tests/install/deb_package.sh $(BUILD)/velmora_*.deb $(CURDIR) \
+	  "$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(BUILD)/CMakeCache.txt)"
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF

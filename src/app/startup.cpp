@@ -10,6 +10,7 @@
 #include "app/command_loop.h"
 #include "app/conversions.h"
 #include "app/recovery.h"
+#include "app/workspace.h"
 #include "io/print.h"
 #include "io/schematic_file.h"
 #include "platform/backend.h"
@@ -34,6 +35,7 @@ struct Options {
   const char* screenshot = nullptr;
   int video_mode = 0;
   bool integer_scale = false;
+  bool workspace = false;
   const char* schematic = nullptr;
 };
 
@@ -41,12 +43,24 @@ int chosen_mode = 0;
 
 void usage(FILE* out) {
   fputs(
-      "usage: velmora [--integer-scale] [--] [SCHEMATIC]\n"
-      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--] [SCHEMATIC]\n"
+      "usage: velmora [--integer-scale] [--workspace] [--] [SCHEMATIC]\n"
+      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--workspace] [--] [SCHEMATIC]\n"
       "       velmora export-dxf IN.sch OUT.dxf\n"
       "       velmora export-netlist IN.sch OUT.nlt\n"
+      "       velmora export-kicad IN.sch OUTDIR\n"
       "       velmora render IN.sch OUT.png\n"
-      "       velmora print IN.sch OUT.pdf|OUT.svg\n",
+      "       velmora print IN.sch OUT.pdf|OUT.svg\n"
+      "       velmora --version | --help\n"
+      "\n"
+      "  --integer-scale     keep the picture to whole multiples of its size, with black borders\n"
+      "  --workspace         work in $HOME/Velmora, made on first use with the starter library\n"
+      "                      (without it the editor works in the current folder)\n"
+      "  --script FILE       run without a window, reading input events from FILE\n"
+      "  --screenshot PNG    with --script: write the last screen to PNG\n"
+      "  --video-mode N      with --script: use only graphics mode N (18, 16, 14 or 6)\n"
+      "  --version           print the program's version\n"
+      "  -h, --help          print this help\n"
+      "  --                  end of the options: the next word is the schematic's name\n",
       out);
 }
 
@@ -80,6 +94,11 @@ int parse_options(int argc, char** argv, Options* options) {
       }
     } else if (strcmp(arg, "--integer-scale") == 0) {
       options->integer_scale = true;
+    } else if (strcmp(arg, "--workspace") == 0) {
+      options->workspace = true;
+    } else if (strcmp(arg, "--version") == 0) {
+      printf("velmora %s\n", VELMORA_VERSION);
+      return -1;
     } else if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
       usage(stdout);
       return -1;
@@ -254,6 +273,24 @@ void reset_program_state() {
   chosen_mode = 0;
 }
 
+// Names given on the command line beside --workspace are meant from the
+// folder the program was started in.
+std::string absolute_from(const char* name, const std::string& started_in) {
+  return name[0] == OS_SEPARATOR ? name : started_in + OS_SEPARATOR + name;
+}
+
+// A schematic inside the workspace is taken by its plain name, a file
+// elsewhere by its full path.
+std::string schematic_in_workspace(const char* name, const std::string& started_in) {
+  std::string full = absolute_from(name, started_in);
+  char workspace[4096];
+  if (!os_current_dir(workspace, sizeof workspace)) return full;
+  const std::string inside = std::string(workspace) + OS_SEPARATOR;
+  if (full.compare(0, inside.size(), inside) == 0 && full.find(OS_SEPARATOR, inside.size()) == std::string::npos)
+    return full.substr(inside.size());
+  return full;
+}
+
 }  // namespace
 
 int velmora_main(int argc, char** argv, const BackendMakers& backends) {
@@ -263,6 +300,24 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   int status = parse_options(argc, argv, &options);
   if (status == -1) return 0;
   if (status != 0) return status;
+
+  std::string workspace_schematic, workspace_script, workspace_screenshot;
+  if (options.workspace) {
+    char started_in[4096];
+    if (!os_current_dir(started_in, sizeof started_in)) started_in[0] = 0;
+    if (options.script) options.script = (workspace_script = absolute_from(options.script, started_in)).c_str();
+    if (options.screenshot)
+      options.screenshot = (workspace_screenshot = absolute_from(options.screenshot, started_in)).c_str();
+    std::string error;
+    if (!enter_workspace(&error)) {
+      fprintf(stderr, "velmora: %s\n", error.c_str());
+      return 1;
+    }
+    if (options.schematic) {
+      workspace_schematic = schematic_in_workspace(options.schematic, started_in);
+      options.schematic = workspace_schematic.c_str();
+    }
+  }
 
   reset_program_state();
   std::string error;

@@ -107,6 +107,14 @@ std::string print_page(const std::string& pdf, const char* title) {
   return "refused\n" + printer + "\n" + pdf + "\n";
 }
 
+// The job's title in the printer's queue: the drawing's file name, as the
+// editor's window names it.
+std::string job_title(const char* schematic, const std::string& page) {
+  if (!schematic || !*schematic) return page;
+  const char* slash = strrchr(schematic, '/');
+  return slash ? slash + 1 : schematic;
+}
+
 int print_and_return(const char* plot_path, const char* schematic) {
   const std::string name = page_name(plot_path, schematic);
   std::string pdf, result;
@@ -116,7 +124,7 @@ int print_and_return(const char* plot_path, const char* schematic) {
     else
       fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), strerror(errno));
   } else if (render_plot(plot_path, pdf.c_str(), Format::PDF)) {
-    result = print_page(pdf, name.c_str());
+    result = print_page(pdf, job_title(schematic, name).c_str());
     remove_file("the plot file", plot_path);
   } else {
     remove_file("the unfinished page", pdf);

@@ -154,6 +154,35 @@ TEST_F(Os, ListsOnlyFilesSortedByName) {
   EXPECT_EQ(os_list_files(), (std::vector<std::string>{"A.DEF", "a.dia", "b.def"}));
 }
 
+TEST_F(Os, ListsTheFilesOfAnotherFolder) {
+  std::filesystem::create_directories("lib/sub");
+  put("lib/RES.DIA", "");
+  put("lib/CAP.DIA", "");
+  put("HERE.SCH", "");
+  EXPECT_EQ(os_list_files_in("lib"), (std::vector<std::string>{"CAP.DIA", "RES.DIA"}));
+  EXPECT_EQ(os_list_files_in("missing"), std::vector<std::string>{});
+}
+
+// A starter file copied into the user's folder: written whole when the name
+// is free, and never over a file of that name in any letter case.
+TEST_F(Os, ANewFileIsWrittenOnlyWhereNoneIsAndWholeOrNotAtAll) {
+  EXPECT_EQ(os_write_new_file("RES.DIA", "starter"), 1);
+  EXPECT_EQ(slurp("RES.DIA"), "starter");
+  EXPECT_EQ(os_write_new_file("RES.DIA", "another"), 0);
+  EXPECT_EQ(slurp("RES.DIA"), "starter");
+  put("cap.dia", "the user's");
+  EXPECT_EQ(os_write_new_file("CAP.DIA", "starter"), 0);
+  EXPECT_EQ(slurp("cap.dia"), "the user's");
+
+  FileSizeLimit limit(4096);
+  ASSERT_TRUE(limit.set);
+  const int written = os_write_new_file("BIG.DEF", std::string(10000, 'y'));
+  limit.lift();
+  EXPECT_EQ(written, -1);
+  EXPECT_EQ(os_write_new_file("nowhere/X.DEF", "x"), -1);
+  EXPECT_EQ(names_here(), (std::set<std::string>{"RES.DIA", "cap.dia"}));
+}
+
 TEST_F(Os, ReplacingWriteGivesTheExactBytesAndLeavesNoTemporaryFile) {
   put("OLD.SCH", "old contents");
   chmod("OLD.SCH", 0640);

@@ -1,6 +1,8 @@
 // Printing: the plot file, the saved schematic and the start of the print
 // program; and the companion print program's rendering.
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/print_scheduler.h"
 #include "support/scenario.h"
 #include "ui/session.h"
 
@@ -248,17 +251,29 @@ struct PrintFolder {
     fs::create_directory(dir.file("bin"));
     fs::create_directory(dir.file("fake"));
     fs::copy_file(zorvel_binary(), dir.file("bin/zorvel"));
+    // The stand-in also notes the signals it was started with ignored.
     make_executable(dir.file("bin/velmora"),
-                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > restarted.txt\nprintf '%s' \"$VELMORA_PRINT_RESULT\" > result.txt\n");
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > restarted.txt\nprintf '%s' \"$VELMORA_PRINT_RESULT\" > result.txt\n"
+                    "while read -r key value; do [ \"$key\" = SigIgn: ] && printf '%s' \"$value\" > ignored.txt; done "
+                    "< /proc/$$/status\ntrue\n");
     for (const char* program : {"sh", "bash", "lp", "lpr", "lpstat", "cancel"})
       make_executable(dir.file(std::string("fake/") + program), "#!/bin/sh\necho \"$0\" >> \"" + dir.file("ran.txt") + "\"\n");
   }
-  // The print program as the editor starts it, with the plot file PRB00002.
-  int print(const std::string& schematic, const std::string& server) {
-    write_file(dir.file("PRB00002"), "LINE\r\n100.000  100.000  1000.000  100.000  2\r\n");
-    const std::string command = "cd '" + dir.path() + "' && env -u LPDEST -u PRINTER CUPS_SERVER='" + server + "' PATH='" +
-                                dir.file("fake") + "' bin/zorvel PRB00002 '" + schematic + "' 2> err.txt";
-    return std::system(command.c_str());
+  // The print program as the editor starts it, with the plot file PRB00002
+  // (holding plot);
+  // variables such as "LPDEST=NAME" go into its environment.
+  std::string plot = "LINE\r\n100.000  100.000  1000.000  100.000  2\r\n";
+  int print(const std::string& schematic, const std::string& server, const std::string& variables = "") {
+    return std::system(("cd '" + dir.path() + "' && " + command(schematic, server, variables)).c_str());
+  }
+  std::string command(const std::string& schematic, const std::string& server, const std::string& variables = "") {
+    write_file(dir.file("PRB00002"), plot);
+    return "env -u LPDEST -u PRINTER " + variables + " CUPS_SERVER='" + server + "' PATH='" + dir.file("fake") +
+           "' bin/zorvel PRB00002 '" + schematic + "' 2> err.txt";
+  }
+  // Whether the editor was started again with SIGPIPE ignored.
+  bool editor_ignores_sigpipe() const {
+    return (std::stoull(read_file(dir.file("ignored.txt")), nullptr, 16) >> (SIGPIPE - 1)) & 1;
   }
   std::string err() const { return read_file(dir.file("err.txt")); }
   bool is_pdf(const std::string& name) const { return read_file(dir.file(name)).compare(0, 5, "%PDF-") == 0; }
@@ -317,19 +332,19 @@ struct FakePrintServer {
   ~FakePrintServer() { write_file(dir.file("stop"), ""); }
 };
 
-struct ServerCase {
-  const char* mode;
-  const char* requests;  // the operations the server saw
-  const char* result;    // what the editor is told
-  const char* message;   // in what the print program says
-  bool kept;
-};
-
-TEST(Companion, ThePageGoesToTheDefaultPrinterAsAJob) {
+// What a real scheduler cannot be made to do: answer the job only after
+// the print program has stopped waiting, or go away while the job's
+// document is on its way. Either is a job not taken, with the system's
+// reason; the page stays and the editor comes back.
+TEST(Companion, ASlowOrVanishingServerLeavesThePageWithTheReason) {
+  struct ServerCase {
+    const char* mode;
+    const char* requests;  // the operations the server saw
+    const char* reason;
+  };
   const ServerCase cases[] = {
-      {"accept", "4001\n0002\n", "printed\nOffice\n", "", false},
-      {"refuse", "4001\n0002\n", "refused\nOffice\nsmall.pdf\n", "the printer Office did not take the drawing", true},
-      {"none", "4001\n", "kept\nsmall.pdf\n", "no default printer is set up; the drawing is kept as small.pdf", true},
+      {"slow", "4001\n000b\n0002\n", "(Connection timed out)"},
+      {"hangup", "4001\n000b\nhung up\n", "(Broken pipe)"},
   };
   for (const ServerCase& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -339,15 +354,16 @@ TEST(Companion, ThePageGoesToTheDefaultPrinterAsAJob) {
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", "127.0.0.1:" + server.port), 0) << folder.err();
     EXPECT_EQ(read_file(server.dir.file("requests")), c.requests);
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), c.result);
-    EXPECT_NE(folder.err().find(c.message), std::string::npos) << folder.err();
-    EXPECT_EQ(file_exists(folder.dir.file("small.pdf")), c.kept);
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\nOffice\nsmall.pdf\n");
+    EXPECT_NE(folder.err().find("the printer Office did not take the drawing " + std::string(c.reason) +
+                                "; it is kept as small.pdf"),
+              std::string::npos)
+        << folder.err();
+    EXPECT_TRUE(folder.is_pdf("small.pdf"));
+    EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
+    EXPECT_FALSE(folder.editor_ignores_sigpipe());
     EXPECT_FALSE(file_exists(folder.dir.file("PRB00002")));
     EXPECT_FALSE(file_exists(folder.dir.file("ran.txt")));
-    if (std::string(c.mode) == "accept") {
-      EXPECT_EQ(read_file(server.dir.file("document")).compare(0, 5, "%PDF-"), 0);
-      EXPECT_EQ(read_file(server.dir.file("job-name")), "small");
-    }
   }
 }
 
@@ -603,6 +619,206 @@ TEST(Conversions, PrintWritesSvgForAnSvgName) {
   EXPECT_EQ(read_file(dir.file("out.pdf")).compare(0, 5, "%PDF-"), 0);
   EXPECT_FALSE(file_exists(dir.file("out.SVG.plot")));
   expect_same_picture(dir.path(), "out.pdf", "out.SVG");
+}
+
+// --- Against a real print server: a scheduler of the test's own, with
+// queues that write their jobs to files.
+
+#define START_SCHEDULER(scheduler, ...)                                                             \
+  if (scheduler_program().empty())                                                                 \
+    GTEST_SKIP() << "cupsd is not installed (the cups package): there is no real print server to " \
+                    "print to";                                                                    \
+  PrintScheduler scheduler{__VA_ARGS__};                                                          \
+  {                                                                                                \
+    std::string why;                                                                               \
+    ASSERT_TRUE(scheduler.running(&why)) << why;                                                   \
+  }
+
+std::vector<std::string> pdfs_in(const std::string& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().extension() == ".pdf") found.push_back(entry.path().filename().string());
+  return found;
+}
+
+// Print Drawing > Total in the editor, over the scheduler's socket and over
+// TCP: the job reaches the default queue titled with the drawing's file
+// name, its file holds the page the editor draws, no page stays behind, and
+// the editor comes back (with the usual signal handling) to a box that says
+// where the drawing went.
+TEST(RealPrintServer, TheEditorsPrintReachesTheDefaultQueue) {
+  START_SCHEDULER(scheduler);
+  ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
+  const std::string servers[] = {scheduler.socket_address(), scheduler.tcp_address()};
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(servers[n]);
+    PrintFolder folder;
+    write_file(folder.dir.file("EXAMPLE.SCH"), read_file(std::string(VELMORA_SOURCE_DIR) + "/library/EXAMPLE.SCH"));
+    fs::create_symlink("bin/zorvel", folder.dir.file("ZORVEL.EXE"));
+    setenv("CUPS_SERVER", servers[n].c_str(), 1);
+    std::string output;
+    const int status =
+        run_velmora(folder.dir.path(), "key Space\nmenu File > Print Drawing > Total\n", {"EXAMPLE.SCH"}, &output);
+    unsetenv("CUPS_SERVER");
+    ASSERT_EQ(status, 0) << output;
+    const std::string result = read_file(folder.dir.file("result.txt"));
+    EXPECT_EQ(result, "printed\nDrafting\n") << output;
+    EXPECT_EQ(pdfs_in(folder.dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(plot_file_in(folder.dir.path()), "");
+    EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "EXAMPLE.SCH\n");
+    EXPECT_FALSE(folder.editor_ignores_sigpipe());
+
+    const std::string job = scheduler.wait_for_job(n + 1);
+    ASSERT_NE(job, "") << scheduler.log();
+    EXPECT_EQ(read_file(scheduler.jobs() + "/" + std::to_string(n + 1) + ".title"), "EXAMPLE.SCH");
+    fs::copy_file(job, folder.dir.file("job.pdf"));
+    const std::string command = "cd '" + folder.dir.path() + "' && '" + VELMORA_BINARY + "' print EXAMPLE.SCH drawn.svg";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    expect_same_picture(folder.dir.path(), "job.pdf", "drawn.svg");
+
+    setenv("VELMORA_PRINT_RESULT", result.c_str(), 1);
+    ASSERT_EQ(run_in_process(folder.dir.path(), "key Space\n", {"EXAMPLE.SCH"}), 0);
+    EXPECT_TRUE(screen_contains("The drawing went to printer"));
+    EXPECT_TRUE(screen_contains("Drafting."));
+  }
+  unsetenv("VELMORA_PRINT_RESULT");
+}
+
+// The queue is LPDEST's, else PRINTER's, else the server's default; a
+// server without one keeps the page.
+TEST(RealPrintServer, TheQueueComesFromTheVariablesThenTheServer) {
+  START_SCHEDULER(scheduler);
+  ASSERT_TRUE(scheduler.add_queue("Drafting", false)) << scheduler.log();
+  ASSERT_TRUE(scheduler.add_queue("Plotter", false)) << scheduler.log();
+  PrintFolder folder;
+  write_file(folder.dir.file("small.sch"), SMALL_FILE);
+  ASSERT_EQ(folder.print("small.sch", scheduler.socket_address()), 0) << folder.err();
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\nsmall.pdf\n");
+  EXPECT_NE(folder.err().find("no default printer is set up; the drawing is kept as small.pdf"), std::string::npos)
+      << folder.err();
+  ASSERT_TRUE(folder.is_pdf("small.pdf"));
+  fs::remove(folder.dir.file("small.pdf"));
+
+  ASSERT_TRUE(scheduler.admin("lpadmin -d Drafting"));
+  struct DestinationCase {
+    const char* variables;
+    const char* queue;
+  };
+  const DestinationCase cases[] = {
+      {"", "Drafting"},
+      {"LPDEST=Plotter", "Plotter"},
+      {"PRINTER=Plotter", "Plotter"},
+      {"LPDEST=Plotter PRINTER=Drafting", "Plotter"},
+      {"LPDEST=Plotter/draft", "Plotter"},  // an instance prints on its queue
+      {"PRINTER=lp", "Drafting"},           // the name of no printer in particular
+  };
+  int job = 0;
+  for (const DestinationCase& c : cases) {
+    SCOPED_TRACE(c.variables);
+    ASSERT_EQ(folder.print("small.sch", scheduler.socket_address(), c.variables), 0) << folder.err();
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), std::string("printed\n") + c.queue + "\n") << folder.err();
+    EXPECT_EQ(pdfs_in(folder.dir.path()), std::vector<std::string>{});
+    ASSERT_NE(scheduler.wait_for_job(++job), "") << scheduler.log();
+    std::string queued;
+    ASSERT_TRUE(scheduler.admin("lpstat -W completed -o " + std::string(c.queue), &queued));
+    EXPECT_NE(queued.find(std::string(c.queue) + "-" + std::to_string(job) + " "), std::string::npos) << queued;
+  }
+}
+
+// A queue that rejects jobs, a stopped queue, a queue that does not exist:
+// the page is kept and the message gives the scheduler's reason; no job
+// waits in any queue.
+TEST(RealPrintServer, ARefusedJobKeepsThePageWithTheSchedulersReason) {
+  START_SCHEDULER(scheduler);
+  ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
+  struct RefusalCase {
+    const char* what;
+    const char* before;  // what the queue is made to do
+    const char* after;   // and undone
+    const char* variables;
+    const char* printer;
+    const char* reason;
+  };
+  const RefusalCase cases[] = {
+      {"rejecting", "cupsreject Drafting", "cupsaccept Drafting", "", "Drafting",
+       "(Destination \"Drafting\" is not accepting jobs. Rejecting Jobs)"},
+      {"rejecting with a reason", "cupsreject -r 'Out of toner' Drafting", "cupsaccept Drafting", "", "Drafting",
+       "(Destination \"Drafting\" is not accepting jobs. Out of toner)"},
+      {"stopped", "cupsdisable Drafting", "cupsenable Drafting", "", "Drafting", "(Paused)"},
+      {"stopped with a reason", "cupsdisable -r 'Paper jam' Drafting", "cupsenable Drafting", "", "Drafting",
+       "(Paper jam)"},
+      {"no such queue", "true", "true", "LPDEST=Nowhere", "Nowhere", "(The printer or class does not exist.)"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(scheduler.admin(c.before));
+    PrintFolder folder;
+    write_file(folder.dir.file("small.sch"), SMALL_FILE);
+    EXPECT_EQ(folder.print("small.sch", scheduler.tcp_address(), c.variables), 0) << folder.err();
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\n" + std::string(c.printer) + "\nsmall.pdf\n");
+    EXPECT_NE(folder.err().find("the printer " + std::string(c.printer) + " did not take the drawing " + c.reason +
+                                "; it is kept as small.pdf"),
+              std::string::npos)
+        << folder.err();
+    EXPECT_TRUE(folder.is_pdf("small.pdf"));
+    EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
+    std::string queued;
+    EXPECT_TRUE(scheduler.admin("lpstat -W all -o", &queued));
+    EXPECT_EQ(queued, "");
+    ASSERT_TRUE(scheduler.admin(c.after));
+  }
+}
+
+// A scheduler that hangs up on a job too large for it (a drawing of many
+// lines; the limit leaves room for setting up the queue): its own words,
+// and the page stays.
+TEST(RealPrintServer, AServerThatHangsUpOnTheJobLeavesThePageWithItsReason) {
+  START_SCHEDULER(scheduler, "LimitRequestBody 20000\n");
+  ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
+  std::string plot;
+  for (int i = 0; i < 2000; ++i)
+    plot += "LINE\r\n" + std::to_string(i % 1190) + ".000  0.000  " + std::to_string(1189 - i % 1190) + ".000  " +
+            std::to_string(i % 1490) + ".000  0\r\n";
+  for (const std::string& server : {scheduler.socket_address(), scheduler.tcp_address()}) {
+    SCOPED_TRACE(server);
+    PrintFolder folder;
+    folder.plot = plot;
+    write_file(folder.dir.file("small.sch"), SMALL_FILE);
+    EXPECT_EQ(folder.print("small.sch", server), 0) << folder.err();
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\nDrafting\nsmall.pdf\n");
+    EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Request Entity Too Large); it is kept "
+                                "as small.pdf"),
+              std::string::npos)
+        << folder.err();
+    EXPECT_TRUE(folder.is_pdf("small.pdf"));
+    EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
+  }
+}
+
+// A scheduler that wants a password to print: the print program asks for
+// none, even at a terminal where someone could answer (and nobody does);
+// the job is not taken, for the scheduler's reason, and the page stays.
+TEST(RealPrintServer, AServerThatWantsAPasswordGetsNoQuestion) {
+  START_SCHEDULER(scheduler, "<Location /printers>\n  AuthType Basic\n  Require valid-user\n</Location>\n");
+  ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
+  PrintFolder folder;
+  write_file(folder.dir.file("small.sch"), SMALL_FILE);
+  write_file(folder.dir.file("print.sh"), folder.command("small.sch", scheduler.tcp_address()) + "\n");
+  // The terminal's keyboard: open, and silent.
+  ASSERT_EQ(mkfifo(folder.dir.file("keys").c_str(), 0600), 0);
+  const int keys = open(folder.dir.file("keys").c_str(), O_RDWR);
+  const int status = std::system(("cd '" + folder.dir.path() +
+                                  "' && timeout 20 script -qec 'sh print.sh' /dev/null < keys > terminal.txt")
+                                     .c_str());
+  close(keys);
+  EXPECT_EQ(status, 0) << read_file(folder.dir.file("terminal.txt"));
+  EXPECT_EQ(read_file(folder.dir.file("terminal.txt")), "");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\nDrafting\nsmall.pdf\n");
+  EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Unauthorized)"), std::string::npos)
+      << folder.err();
+  EXPECT_TRUE(folder.is_pdf("small.pdf"));
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""A print server for tests: answers the two requests the print program
-makes (the default printer, and a print job) on the loopback, records them,
-and ends by itself.
+"""A print server for tests, for what a real scheduler cannot be made to do:
+answers the requests the print program makes (the default printer, the
+printer's state, a print job) on the loopback, records them, and ends by
+itself.
 
 usage: fake_print_server.py DIR MODE
-  MODE: "accept" (default printer Office, jobs taken), "refuse" (Office
-  refuses jobs), "none" (no default printer).
-Writes DIR/port once listening, DIR/requests (one operation a line) and
-DIR/document (the last job's bytes with its job-name in DIR/job-name).
+  MODE: "slow" (the job's answer comes after the print program has stopped
+  waiting), "hangup" (the server goes away while the job's document is on
+  its way).
+Writes DIR/port once listening and DIR/requests (one operation a line).
 """
 import os
 import socket
@@ -17,6 +18,8 @@ import time
 
 GET_DEFAULT = 0x4001
 PRINT_JOB = 0x0002
+GET_PRINTER_ATTRIBUTES = 0x000B
+SLOW_ANSWER_S = 6
 
 
 def attribute(tag, name, value):
@@ -33,48 +36,29 @@ def response(status, request_id, groups):
 
 
 def parse(body):
-    """The operation, request id, operation attributes, and the data after them."""
+    """The operation and the request id."""
     _, _, operation, request_id = struct.unpack(">BBHI", body[:8])
-    attributes, pos = {}, 8
-    name = b""
-    while pos < len(body):
-        tag = body[pos]
-        pos += 1
-        if tag == 0x03:
-            break
-        if tag < 0x10:
-            continue
-        (length,) = struct.unpack(">H", body[pos:pos + 2])
-        pos += 2
-        if length:
-            name = body[pos:pos + length]
-        pos += length
-        (length,) = struct.unpack(">H", body[pos:pos + 2])
-        pos += 2
-        attributes[name.decode()] = body[pos:pos + length]
-        pos += length
-    return operation, request_id, attributes, body[pos:]
+    return operation, request_id
 
 
-def answer(operation, request_id, attributes, data, mode, folder):
+def answer(operation, request_id, folder):
     with open(folder + "/requests", "a") as log:
         log.write("%04x\n" % operation)
     if operation == GET_DEFAULT:
-        if mode == "none":
-            return response(0x0406, request_id, [])  # not found
         return response(0, request_id, [(0x04, [attribute(0x42, b"printer-name", b"Office")])])
+    if operation == GET_PRINTER_ATTRIBUTES:  # idle
+        return response(0, request_id, [(0x04, [attribute(0x23, b"printer-state", struct.pack(">i", 3))])])
     if operation == PRINT_JOB:
-        if mode == "refuse":
-            return response(0x040A, request_id, [])  # document format not supported
-        with open(folder + "/document", "wb") as out:
-            out.write(data)
-        with open(folder + "/job-name", "wb") as out:
-            out.write(attributes.get("job-name", b""))
+        time.sleep(SLOW_ANSWER_S)  # only "slow" gets this far
         return response(0, request_id, [(0x02, [attribute(0x21, b"job-id", struct.pack(">i", 7))])])
     return response(0x0501, request_id, [])  # operation not supported
 
 
-def read_request(conn, pending):
+class HungUp(Exception):
+    pass
+
+
+def read_request(conn, pending, mode):
     """One HTTP request: headers and body (Content-Length or chunked)."""
     while b"\r\n\r\n" not in pending:
         chunk = conn.recv(65536)
@@ -84,6 +68,11 @@ def read_request(conn, pending):
     head, pending = pending.split(b"\r\n\r\n", 1)
     lines = head.decode("latin-1").split("\r\n")
     headers = {k.strip().lower(): v.strip() for k, v in (l.split(":", 1) for l in lines[1:] if ":" in l)}
+    # A request with a document in it is the job: the server goes away
+    # under it, before the document has come.
+    chunked = headers.get("transfer-encoding", "").lower() == "chunked"
+    if mode == "hangup" and (chunked or int(headers.get("content-length", "0")) > 1000):
+        raise HungUp
     if headers.get("expect", "").lower() == "100-continue":
         conn.sendall(b"HTTP/1.1 100 Continue\r\n\r\n")
 
@@ -96,7 +85,7 @@ def read_request(conn, pending):
             pending += chunk
 
     body = b""
-    if headers.get("transfer-encoding", "").lower() == "chunked":
+    if chunked:
         while True:
             while b"\r\n" not in pending:
                 need(len(pending) + 1)
@@ -134,12 +123,16 @@ def main():
         pending = b""
         try:
             while True:
-                request, pending = read_request(conn, pending)
+                request, pending = read_request(conn, pending, mode)
                 if request is None:
                     break
-                body = answer(*parse(request[1]), mode, folder)
+                body = answer(*parse(request[1]), folder)
                 conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: %d\r\n\r\n"
                              % len(body) + body)
+        except HungUp:
+            with open(folder + "/requests", "a") as log:
+                log.write("hung up\n")
+            conn.shutdown(socket.SHUT_RDWR)
         except (EOFError, OSError, socket.timeout):
             pass
         conn.close()

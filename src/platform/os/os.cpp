@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -13,6 +14,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -122,11 +124,14 @@ bool os_make_dir(const char* path) {
   return mkdir(path, 0777) == 0;
 }
 
-std::vector<std::string> os_list_files() {
+std::vector<std::string> os_list_files() { return os_list_files_in(""); }
+
+std::vector<std::string> os_list_files_in(const char* dir) {
+  std::string prefix = dir && *dir ? std::string(dir) + OS_SEPARATOR : "";
   std::vector<std::string> files;
-  for (const std::string& name : directory_names("")) {
+  for (const std::string& name : directory_names(dir ? dir : "")) {
     struct stat st;
-    if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(name);
+    if (stat((prefix + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(name);
   }
   return files;
 }
@@ -337,6 +342,27 @@ bool os_write_in_place(const char* path, const std::string& contents) {
   return true;
 }
 
+int os_write_new_file(const char* path, const std::string& contents) {
+  OsReplacingFile file;
+  if (!os_replacing_open(path, &file)) return -1;
+  if (exists(file.target)) {
+    os_replacing_abandon(&file);
+    return 0;
+  }
+  const int fd = file.fd;
+  file.fd = -1;
+  int error = 0;
+  if (!write_sync_close(fd, contents, &error)) {
+    os_replacing_abandon(&file);
+    fail_with(error);
+    return -1;
+  }
+  // A link, unlike a rename, fails when the name was taken meanwhile.
+  const int linked = link(file.temporary.c_str(), file.target.c_str()) == 0 ? 1 : errno == EEXIST ? 0 : -1;
+  os_replacing_abandon(&file);
+  return linked;
+}
+
 bool os_remove_file(const char* path) {
   if (!path) return false;
   return unlink(os_resolve_name(path).c_str()) == 0;
@@ -421,4 +447,11 @@ std::string os_executable_dir() {
   size_t slash = exe.rfind(OS_SEPARATOR);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? std::string(1, OS_SEPARATOR) : exe.substr(0, slash);
+}
+
+std::string os_home_dir() {
+  const char* home = getenv("HOME");
+  if (home && *home) return home;
+  const passwd* account = getpwuid(getuid());
+  return account && account->pw_dir ? account->pw_dir : "";
 }

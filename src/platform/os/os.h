@@ -16,6 +16,8 @@ bool os_make_dir(const char* path);
 // The names of the files (not directories) in the current directory, in a
 // stable order (sorted by name).
 std::vector<std::string> os_list_files();
+// The same for another directory.
+std::vector<std::string> os_list_files_in(const char* dir);
 
 // Letter case: a name that does not exist as written is looked up in its
 // directory without regard to case. Returns the name to use (the existing
@@ -65,6 +67,10 @@ void os_replacing_abandon(OsReplacingFile* file);
 bool os_write_in_place(const char* path, const std::string& contents);
 bool os_remove_file(const char* path);
 bool os_remove_dir(const char* path);  // an empty directory
+// Writes contents to path only when no file of that name (in any letter
+// case) exists, whole or not at all: 1 when written, 0 when one existed
+// (it is left untouched), -1 on failure.
+int os_write_new_file(const char* path, const std::string& contents);
 
 // A lock held on a file for as long as the program runs, so that another
 // program can tell a running owner from a gone one (the system lets the lock
@@ -113,3 +119,5 @@ void os_replace_program(const char* path, const std::vector<std::string>& argv);
 int os_run_program(const char* path, const std::vector<std::string>& argv);
 // Directory of the running executable (to find companion programs).
 std::string os_executable_dir();
+// The user's home directory: $HOME, else the account's; "" when neither is known.
+std::string os_home_dir();

@@ -1,0 +1,121 @@
+# The installed program: what `cmake --install` puts under a prefix and what
+# the Debian package holds. The program finds its print program and starter
+# library relative to its own executable, so an installed tree may be moved.
+include(GNUInstallDirs)
+
+# The AppStream file shows HOMEPAGE/screenshot.png: packaging/screenshot.png,
+# the example in the editor (velmora --script with "key Space" and
+# --screenshot, doubled), is the picture to publish there.
+set(VELMORA_HOMEPAGE "https://example.org/velmora" CACHE STRING
+    "The project's web address, named by the package and the AppStream file")
+set(VELMORA_APPSTREAM_ID "org.example.velmora" CACHE STRING
+    "The AppStream component's name: the project's domain reversed, then velmora")
+set(VELMORA_MAINTAINER "Velmora developers <velmora@example.org>" CACHE STRING
+    "Who answers for the package")
+
+# Where the library lies seen from the program's folder.
+file(RELATIVE_PATH VELMORA_LIBRARY_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_FULL_DATADIR}/velmora/library)
+target_compile_definitions(velmora_app PRIVATE VELMORA_LIBRARY_FROM_BIN="${VELMORA_LIBRARY_FROM_BIN}")
+
+# The build tree's editor takes the copy beside it, as an installed one takes
+# the installed library.
+file(GLOB_RECURSE VELMORA_LIBRARY_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/library/*)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/library/.copied
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/library ${CMAKE_BINARY_DIR}/library
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/library/.copied
+  DEPENDS ${VELMORA_LIBRARY_FILES}
+  COMMENT "Copying the starter library beside the editor")
+add_custom_target(velmora_build_library DEPENDS ${CMAKE_BINARY_DIR}/library/.copied)
+add_dependencies(velmora velmora_build_library)
+
+# --- Files made at build time: the icon's PNG sizes, the manual pages and the
+# changelog compressed as Debian wants them, the AppStream file with the version.
+find_program(RSVG_CONVERT rsvg-convert)
+find_program(GZIP gzip REQUIRED)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert is needed for the icon's sizes (make deps installs librsvg2-bin)")
+endif()
+set(PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+set(VELMORA_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(VELMORA_MADE_FILES)
+foreach(size ${VELMORA_ICON_SIZES})
+  set(png ${PACKAGING_OUT}/icons/${size}x${size}/velmora.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGING_OUT}/icons/${size}x${size}
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
+    COMMENT "Drawing the ${size} x ${size} icon")
+  list(APPEND VELMORA_MADE_FILES ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# The day this version was released, for the manual pages and AppStream file.
+set(VELMORA_RELEASE_DATE 2026-12-25)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/velmora.metainfo.xml.in ${PACKAGING_OUT}/velmora.metainfo.xml @ONLY)
+foreach(page velmora zorvel)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/${page}.1.in ${PACKAGING_OUT}/${page}.1 @ONLY)
+endforeach()
+foreach(pair velmora.1:${PACKAGING_OUT}/velmora.1 zorvel.1:${PACKAGING_OUT}/zorvel.1
+             changelog:${CMAKE_SOURCE_DIR}/packaging/changelog)
+  string(REPLACE ":" ";" parts ${pair})
+  list(GET parts 0 name)
+  list(GET parts 1 source)
+  # -n: no name or time stamp inside, so the same file gives the same bytes.
+  add_custom_command(
+    OUTPUT ${PACKAGING_OUT}/${name}.gz
+    COMMAND ${GZIP} -9n -c ${source} > ${PACKAGING_OUT}/${name}.gz
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}")
+  list(APPEND VELMORA_MADE_FILES ${PACKAGING_OUT}/${name}.gz)
+endforeach()
+add_custom_target(velmora_packaging_files ALL DEPENDS ${VELMORA_MADE_FILES})
+
+# Everything the installed program needs built: what `make install` and
+# `make deb` build before installing.
+add_custom_target(velmora_installable)
+add_dependencies(velmora_installable velmora zorvel velmora_packaging_files)
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
+# --- Install rules.
+install(TARGETS velmora zorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/library/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/library)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PACKAGING_OUT}/velmora.1.gz ${PACKAGING_OUT}/zorvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PACKAGING_OUT}/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PACKAGING_OUT}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- The Debian package: build/velmora_VERSION_ARCH.deb.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "schematic editor for circuit diagrams")
+set(CPACK_PACKAGE_CONTACT ${VELMORA_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELMORA_MAINTAINER})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELMORA_HOMEPAGE})
+# The libraries the two programs really link, found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The synopsis is the summary above; CPack indents these lines itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmora draws circuit diagrams from lines with junction dots, circles,
+arcs and texts in a stroke font, places components from pin layout
+definitions and symbols, records their pin-to-pin connections with wires,
+and exports the drawing as DXF, the connections as a netlist, or prints it.
+
+It shows its own 640 x 480, 16-colour screen in a desktop window and also
+runs without a window from a script of input events. The package holds the
+editor, its print program and a starter library of symbols.")
+include(CPack)
