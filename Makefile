@@ -109,8 +109,9 @@ web: web-deps
 	  -DVELMORA_WEB_OUT=$(CURDIR)/$(WEB_BUILD) > /dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
 
+# Only the page's own files, not the build's.
 serve: web
-	cd $(WEB_BUILD) && /usr/bin/python3 -m http.server $(PORT) --bind 127.0.0.1
+	/usr/bin/python3 tools/serve_web.py $(WEB_BUILD) $(PORT)
 
 # The browser suite: the page in headless Chromium against velmora --script.
 test-web: web build
@@ -122,9 +123,11 @@ test-web: web build
 test-kicad: kicad-deps build
 	/usr/bin/python3 tests/kicad/check_kicad.py --velmora $(BUILD)/velmora $(if $(KICAD_PICTURE),--picture $(KICAD_PICTURE))
 
-# Figures of the browser edition (download size, start, idle processor time).
-bench-web: web
-	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD)
+# Figures of the browser edition (download size, start, idle processor time,
+# regeneration against the desktop build measured in the same run).
+FULL_DRAWING_SCRIPT ?= $(CURDIR)/../shared/bench/full_drawing.py
+bench-web: web build
+	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD) --velmora $(BUILD)/velmora --full-drawing-script $(FULL_DRAWING_SCRIPT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)

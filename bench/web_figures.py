@@ -1,21 +1,32 @@
 """Figures of the browser edition, measured in headless Chromium: the size
 of what the page downloads (compressed as a web server sends it), the time
 from navigation to the title screen awaiting input, and the processor time
-of the whole browser while the editor waits in a pick.
+of the whole browser while the editor waits in a pick, and regeneration of
+the full benchmark drawing in the page against the desktop build in the same
+run (the same script: the drawing loaded, then Regenerate chosen again and
+again; what loading costs is taken away on both sides).
 
 usage: web_figures.py BUILD-WEB [--rounds N] [--idle-seconds S]
+                      [--velmora DESKTOP-VELMORA --full-drawing-script SCRIPT]
 """
 import argparse
 import gzip
 import os
 import statistics
+import subprocess
+import shutil
+import tempfile
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import browser  # noqa: E402
 
-PAGE_FILES = ['index.html', 'page.js', 'page.css', 'velmora.js', 'velmora.wasm', 'velmora.data']
+PAGE_FILES = ['index.html', 'page.js', 'page.css', 'zip.js', 'convert.js', 'velmora.js', 'velmora.wasm', 'velmora.data',
+              'velmora.webmanifest', 'velmora.svg', 'service-worker.js']
+LOAD_FULL = 'key Space\nmenu File > Load Diagram\ntype full\nkey Enter\nkey y\n'
+REGENERATE = 'menu Entities > Regenerate\n'
+REGENERATIONS = 40
 TICKS = os.sysconf('SC_CLK_TCK')
 
 
@@ -66,11 +77,52 @@ def cpu_seconds(pids):
     return total / TICKS
 
 
+def desktop_seconds(velmora, folder, script):
+    path = os.path.join(folder, 'script.txt')
+    with open(path, 'w') as f:
+        f.write(script)
+    start = time.perf_counter()
+    subprocess.run([velmora, '--script', path], cwd=folder, check=True, capture_output=True, timeout=300)
+    return time.perf_counter() - start
+
+
+def regeneration_ratio(server, velmora, drawing_script, rounds):
+    """Median ms a regeneration in the page and on the desktop, rounds interleaved."""
+    folder = tempfile.mkdtemp(prefix='velmora-bench-web-')
+    try:
+        full = os.path.join(folder, 'FULL.SCH')
+        subprocess.run([sys.executable, drawing_script, full], check=True)
+        with open(full, 'rb') as f:
+            drawing = f.read()
+        page = browser.Browser()
+        try:
+            page.open(server.url)
+            page.write_file('FULL.SCH', drawing)
+            assert page.feed(LOAD_FULL) is None
+            on_page, on_desktop = [], []
+            for _ in range(rounds):
+                ms = page.driver.execute_async_script(
+                    'const done = arguments[arguments.length - 1], start = performance.now();'
+                    'window.velmora.feed(arguments[0]).then(() => done(performance.now() - start));',
+                    REGENERATE * REGENERATIONS)
+                on_page.append(ms / REGENERATIONS)
+                both = desktop_seconds(velmora, folder, LOAD_FULL + REGENERATE * REGENERATIONS)
+                load = desktop_seconds(velmora, folder, LOAD_FULL)
+                on_desktop.append((both - load) * 1000 / REGENERATIONS)
+        finally:
+            page.close()
+        return statistics.median(on_page), statistics.median(on_desktop)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('site')
     parser.add_argument('--rounds', type=int, default=10)
     parser.add_argument('--idle-seconds', type=float, default=20)
+    parser.add_argument('--velmora', help='the desktop program, for the regeneration ratio')
+    parser.add_argument('--full-drawing-script', help='the script that writes the full benchmark drawing')
     arguments = parser.parse_args()
 
     raw, compressed = download_size(arguments.site)
@@ -92,6 +144,14 @@ def main():
         print('navigation to the title screen: first start median %.0f ms (max %.0f), later starts median %.0f ms '
               '(max %.0f), %d rounds' % (statistics.median(first), max(first), statistics.median(again), max(again),
                                          arguments.rounds))
+
+        if arguments.velmora and arguments.full_drawing_script:
+            page_ms, desktop_ms = regeneration_ratio(server, os.path.abspath(arguments.velmora),
+                                                     os.path.abspath(arguments.full_drawing_script),
+                                                     arguments.rounds)
+            print('regeneration of the full drawing (Entities > Regenerate, %d a round): page %.2f ms, desktop '
+                  '%.2f ms (velmora --script, same run), medians of %d rounds: ratio %.2f'
+                  % (REGENERATIONS, page_ms, desktop_ms, arguments.rounds, page_ms / desktop_ms))
 
         # The same browser with an empty page, for comparison.
         page = browser.Browser()

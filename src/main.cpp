@@ -11,8 +11,12 @@ const BackendMakers BACKENDS = {make_headless_backend, headless_script_failed, h
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
+
+#include "app/conversions.h"
 
 // The page starts the editor, again after an Exit and after printing, with
 // the schematic to open ("" for none).
@@ -21,6 +25,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_run(const char* schematic) {
   // "--" first, so that a name beginning with '-' stays a name.
   char* argv[] = {program.data(), end.data(), name.data(), nullptr};
   return velmora_main(name.empty() ? 1 : 3, argv, BACKENDS);
+}
+
+// The page's conversions of a file of its folder, as the command line's
+// "velmora COMMAND IN OUT" does them; the command line's exit status.
+extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_convert(const char* command, const char* in, const char* out) {
+  std::string word = command, input = in, output = out;
+  if (!is_conversion_command(word.c_str())) {
+    fprintf(stderr, "velmora: this build has no conversion %s\n", command);
+    return 2;
+  }
+  // The runtime starts with every permission bit masked, which would leave
+  // what the conversion writes unreadable.
+  umask(022);
+  char* argv[] = {word.data(), input.data(), output.data(), nullptr};
+  return run_conversion(3, argv);
 }
 #else
 int main(int argc, char** argv) { return velmora_main(argc, argv, BACKENDS); }

@@ -1,13 +1,19 @@
 // The page around the editor: the working folder in the browser's storage,
-// files in from the user's disk and out as downloads, printing, starting
-// again after Exit, and window.velmora for scripts and tests. The program
-// itself (velmora.js) is loaded at the end.
+// files in from the user's disk and out as downloads, the file panel and
+// its conversions, printing, starting again after Exit, working offline,
+// and window.velmora for scripts and tests. The program itself (velmora.js)
+// is loaded at the end.
 (function () {
   'use strict';
 
   const FOLDER = '/velmora';       // the working folder, kept in IndexedDB
   const LIBRARY = '/library';      // the starter library, loaded with the program
   const SYNC_DELAY_MS = 250;       // a write reaches the storage well within a second
+  const SCREEN_WIDTH = 640;        // the screen is shown at 4:3 of this width's multiples
+  const PANEL_BESIDE_MIN = 300;    // the narrowest panel beside the screen
+  const PANEL_BELOW_MIN = 240;     // the lowest panel below it
+  // The editor's file fields take at most this many characters before the extension.
+  const NAME_STEM_MAX = 8;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
@@ -113,6 +119,8 @@
     page.waiting('');
     syncSoon();
     document.getElementById('ended').hidden = false;
+    say('The editor has ended. "Start again" over the screen starts it afresh; the working folder stays as it is.');
+    document.getElementById('restart').focus();
   }
 
   // As the desktop print program does: the plot file as a page, printed,
@@ -133,7 +141,8 @@
     const base = (schematic || '').split('/').pop().replace(/\.[^.]*$/, '');
     link.download = (base || plot) + '.svg';
     box.hidden = false;
-    say('');
+    say('Printed ' + (base || plot) + ' through the browser\'s print dialog; the page is shown over the screen. ' +
+        'The editor has started again on the saved drawing.');
     window.print();
   }
 
@@ -190,7 +199,12 @@
   // folder as this page has it, so a second page would undo the first's saves.
   let keepsFolder = true;
   function syncSoon() {
-    if (!module || !keepsFolder) return;
+    if (!module) return;
+    if (!keepsFolder) {
+      // Nothing is kept, but what this page saves is listed all the same.
+      if (!syncTimer) syncTimer = setTimeout(() => { syncTimer = null; showFiles(); }, SYNC_DELAY_MS);
+      return;
+    }
     if (syncing) { syncAgain = true; return; }
     if (syncTimer) return;
     syncTimer = setTimeout(() => {
@@ -214,6 +228,42 @@
     module.FS.syncfs(false, () => {});
   });
 
+  // The absolute, tidied form of a path the program names.
+  function absolutePath(FS, path) {
+    const parts = [];
+    const whole = String(path).startsWith('/') ? String(path) : FS.cwd() + '/' + path;
+    for (const part of whole.split('/')) {
+      if (part === '' || part === '.') continue;
+      if (part === '..') parts.pop();
+      else parts.push(part);
+    }
+    return '/' + parts.join('/');
+  }
+
+  function insideFolder(FS, path) {
+    const full = absolutePath(FS, path);
+    return full === FOLDER || full.startsWith(FOLDER + '/');
+  }
+
+  // Only the working folder is kept: a file made anywhere else (a save as
+  // "../NAME" or "/NAME") would vanish with the page, so the program is
+  // refused it as a file that cannot be created is refused.
+  function keepWritesInFolder(FS) {
+    const EACCES = 2;
+    const writes = (flags) => typeof flags === 'string' ? flags !== 'r' : (flags & (3 | 64 | 512)) !== 0;
+    const guard = (name, check) => {
+      const original = FS[name];
+      FS[name] = function (...args) {
+        if (check(...args)) throw new FS.ErrnoError(EACCES);
+        return original.apply(this, args);
+      };
+    };
+    const outside = (path) => typeof path === 'string' && !insideFolder(FS, path);
+    guard('open', (path, flags) => outside(path) && writes(flags === undefined ? 0 : flags));
+    guard('mkdir', (path) => outside(path));
+    guard('rename', (from, to) => outside(from) || outside(to));
+  }
+
   // --- Unsaved changes. The program keeps them in a recovery file of the
   // working folder (synced like any file) and marks the title with " *";
   // closing the tab then asks the browser's own question first.
@@ -224,6 +274,7 @@
   });
 
   function watchWrites(FS) {
+    keepWritesInFolder(FS);
     const changes = ['close', 'unlink', 'rename', 'mkdir', 'rmdir'];
     for (const name of changes) {
       const original = FS[name];
@@ -260,6 +311,37 @@
     }
   }
 
+  // Saves the bytes on the user's disk under the name given.
+  function offerDownload(name, bytes) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name.split('/').pop();
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  function isSchematic(name) { return /\.sch$/i.test(name); }
+
+  // What each conversion of a schematic writes, beside it: NAME.dxf and so on.
+  const CONVERSIONS = {
+    dxf: { label: 'DXF', command: 'export-dxf', suffix: '.dxf' },
+    netlist: { label: 'Netlist', command: 'export-netlist', suffix: '.nlt' },
+    svg: { label: 'SVG', command: 'print', suffix: '.svg' },
+    kicad: { label: 'KiCad', command: 'export-kicad', suffix: '-kicad.zip', folder: true },
+  };
+
+  function button(action, label, title, act) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.dataset.action = action;
+    b.textContent = label;
+    b.title = title;
+    b.addEventListener('click', act);
+    return b;
+  }
+
   let shownNames = '';
   function showFiles() {
     const names = listFiles();
@@ -270,9 +352,11 @@
     list.textContent = '';
     for (const name of names) {
       const item = document.createElement('li');
+      item.dataset.file = name;
       const link = document.createElement('a');
       link.textContent = name;
       link.href = '#';
+      link.dataset.action = 'download';
       link.download = name.split('/').pop();
       link.title = 'Download ' + name;
       // The file as it is at the moment of the click.
@@ -284,17 +368,136 @@
         link.href = link.dataset.url;
       });
       item.appendChild(link);
+      if (isSchematic(name)) {
+        for (const [action, c] of Object.entries(CONVERSIONS))
+          item.appendChild(button(action, c.label, 'Write ' + convertedName(name, c) + ' and download it',
+                                  () => convert(name, c)));
+      }
+      item.appendChild(button('rename', 'Rename', 'Rename ' + name, () => renameFile(name)));
+      item.appendChild(button('delete', 'Delete', 'Delete ' + name, () => deleteFile(name)));
       list.appendChild(item);
     }
   }
 
+  function renameFile(name) {
+    const answer = window.prompt('New name for ' + name + ':', name);
+    if (answer === null || answer.trim() === '' || answer.trim() === name) return;
+    const wanted = answer.trim();
+    const from = pathOf(name), to = pathOf(wanted);
+    if (!to) { say(wanted + ' is not a name inside the working folder; ' + name + ' keeps its name.'); return; }
+    if (readFile(wanted) && wanted.toLowerCase() !== name.toLowerCase()) {
+      say(wanted + ' is there already; ' + name + ' keeps its name.');
+      return;
+    }
+    try {
+      const parts = to.split('/');
+      for (let i = 2; i < parts.length - 1; i++) {
+        try { module.FS.mkdir(parts.slice(0, i + 1).join('/')); } catch (e) { /* there already */ }
+      }
+      module.FS.rename(from, to);
+      say('Renamed ' + name + ' to ' + wanted + '.');
+    } catch (e) {
+      say(name + ' could not be renamed to ' + wanted + '.');
+    }
+    syncSoon();
+    showFiles();
+  }
+
+  function deleteFile(name) {
+    if (!window.confirm('Delete ' + name + ' from the working folder?')) return;
+    try {
+      module.FS.unlink(pathOf(name));
+      say('Deleted ' + name + '.');
+    } catch (e) {
+      say(name + ' could not be deleted.');
+    }
+    syncSoon();
+    showFiles();
+  }
+
+  function convertedName(name, c) { return name.replace(/\.sch$/i, '') + c.suffix; }
+
+  // The conversions run the command line's own code in a worker of their
+  // own, on a copy of the folder, so that the editor's drawing is untouched.
+  let converter = null, conversions = 0;
+  const waitingConversions = new Map();
+  function converterWorker() {
+    if (converter) return converter;
+    converter = new Worker('convert.js');
+    converter.onmessage = (e) => {
+      const done = waitingConversions.get(e.data.id);
+      waitingConversions.delete(e.data.id);
+      if (done) done(e.data);
+    };
+    converter.onerror = (e) => {
+      for (const done of waitingConversions.values()) done({ status: -1, message: String(e.message || e) });
+      waitingConversions.clear();
+      converter = null;
+    };
+    return converter;
+  }
+
+  function runConversion(command, input, output, folder) {
+    const files = listFiles().map((n) => [n, readFile(n)]);
+    return new Promise((resolve) => {
+      const id = ++conversions;
+      waitingConversions.set(id, resolve);
+      converterWorker().postMessage({ id, command, input, output, folder, files });
+    });
+  }
+
+  async function convert(name, c) {
+    const out = convertedName(name, c);
+    say('Writing ' + out + '…');
+    // The command line writes KiCad's files into a folder; the page zips them.
+    const target = c.folder ? out.replace(/\.zip$/, '') : out;
+    const result = await runConversion(c.command, name, target, !!c.folder);
+    if (result.status !== 0 || !result.files.length) {
+      say(out + ' was not written: ' + (result.message || 'the conversion failed') + '.');
+      return;
+    }
+    const bytes = c.folder ? window.velmoraZip(result.files) : result.files[0][1];
+    writeFile(out, bytes);
+    showFiles();
+    offerDownload(out, bytes);
+    say('Wrote ' + out + ' into the working folder and offered it for download.');
+  }
+
   // --- Files from the user's disk.
 
+  // A name the editor's file fields can take: at most 8 letters, digits,
+  // '_' or '-' before the extension, and no other file's name in any case.
+  function loadableName(name, bytes) {
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name, extension = dot > 0 ? name.slice(dot) : '';
+    if (stem.length <= NAME_STEM_MAX && /^[A-Za-z0-9_-]+$/.test(stem) && /^[.A-Za-z0-9_-]*$/.test(extension))
+      return name;
+    const tidy = stem.replace(/[^A-Za-z0-9_-]/g, '').toUpperCase() || 'FILE';
+    const ext = extension.replace(/[^.A-Za-z0-9_-]/g, '').toUpperCase();
+    const taken = new Map(listFiles().map((n) => [n.toLowerCase(), n]));
+    for (let n = 0; ; n++) {
+      const count = n === 0 ? '' : String(n);
+      const candidate = tidy.slice(0, NAME_STEM_MAX - count.length) + count + ext;
+      const there = taken.get(candidate.toLowerCase());
+      if (!there) return candidate;
+      // The same file uploaded again goes where it went before.
+      const old = readFile(there);
+      if (old && old.length === bytes.length && old.every((b, i) => b === bytes[i])) return there;
+    }
+  }
+
   async function upload(files) {
+    const renamed = [];
     for (const file of files) {
       const name = file.name.split(/[\\/]/).pop();
       if (!name) continue;
-      writeFile(name, new Uint8Array(await file.arrayBuffer()));
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const stored = loadableName(name, bytes);
+      if (stored !== name) renamed.push(name + ' is kept as ' + stored);
+      writeFile(stored, bytes);
+    }
+    if (renamed.length) {
+      say(renamed.join('; ') + ': the editor\'s file names have at most 8 letters or digits before the extension.');
     }
     showFiles();
     canvas.focus();
@@ -314,31 +517,54 @@
     if (module && e.dataTransfer) upload(Array.from(e.dataTransfer.files));
   });
 
-  // --- The canvas: as large as the window allows at 4:3, in whole device pixels.
-
+  // --- The screen: as large as the window allows at 4:3 beside (or, in a
+  // tall window, above) the panel; at a whole multiple of its pixels when
+  // that is 2 or more, so that it stays sharp.
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
-    let width = Math.min(window.innerWidth, window.innerHeight * 4 / 3);
-    width = Math.max(1, Math.floor(width * ratio / 4) * 4) / ratio;
+    const w = window.innerWidth, h = window.innerHeight;
+    const beside = Math.min(w - PANEL_BESIDE_MIN, h * 4 / 3);
+    const below = Math.min(w, (h - PANEL_BELOW_MIN) * 4 / 3);
+    const stacked = below > beside;
+    let width = Math.max(SCREEN_WIDTH / 4, stacked ? below : beside);
+    const multiple = Math.floor(width * ratio / SCREEN_WIDTH);
+    if (multiple >= 2) width = multiple * SCREEN_WIDTH / ratio;
+    else width = Math.max(1, Math.floor(width * ratio / 4) * 4) / ratio;
+    document.body.classList.toggle('stacked', stacked);
     canvas.style.width = width + 'px';
     canvas.style.height = (width * 3 / 4) + 'px';
+    const editor = document.getElementById('editor');
+    editor.style.width = stacked ? '100%' : width + 'px';
+    editor.style.height = stacked ? (width * 3 / 4) + 'px' : '100%';
   }
   window.addEventListener('resize', layOut);
   layOut();
 
   function pointer(e) {
     if (!module || !running) return;
+    if (focusPress !== null) return;
     const rect = canvas.getBoundingClientRect();
     module._velmora_web_pointer(e.clientX - rect.left, e.clientY - rect.top, rect.width, rect.height, e.buttons & 3);
   }
+  // A press that only gives the screen the focus back is not the editor's:
+  // neither it nor its release reaches the program.
+  let focusPress = null;      // the pointer of such a press, until it is released
   canvas.addEventListener('pointerdown', (e) => {
+    const hadFocus = document.activeElement === canvas;
     canvas.focus();
     canvas.setPointerCapture(e.pointerId);
-    pointer(e);
     e.preventDefault();
+    if (!hadFocus) {
+      focusPress = e.pointerId;
+      return;
+    }
+    pointer(e);
+  });
+  canvas.addEventListener('pointerup', (e) => {
+    if (focusPress === e.pointerId) { focusPress = null; return; }
+    pointer(e);
   });
   canvas.addEventListener('pointermove', pointer);
-  canvas.addEventListener('pointerup', pointer);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   // Each notch of the wheel is an event of its own, as on the desktop; a
   // touchpad's small steps add up to notches.
@@ -359,9 +585,29 @@
   document.getElementById('restart').addEventListener('click', () => run(''));
   document.getElementById('printout-close').addEventListener('click', () => {
     document.getElementById('printout').hidden = true;
+    say('');
     canvas.focus();
   });
   document.getElementById('printout-print').addEventListener('click', () => window.print());
+  document.getElementById('printout-download').addEventListener('click', () => {
+    say('Offered ' + document.getElementById('printout-download').download + ' for download.');
+  });
+
+  // The help can be put away; the choice is remembered.
+  const help = document.getElementById('help'), helpToggle = document.getElementById('help-toggle');
+  function foldHelp(folded) {
+    help.classList.toggle('folded', folded);
+    helpToggle.textContent = folded ? 'Show' : 'Hide';
+    helpToggle.setAttribute('aria-expanded', String(!folded));
+    try { localStorage.setItem('velmora-help-folded', folded ? '1' : ''); } catch (e) { /* not kept */ }
+  }
+  helpToggle.addEventListener('click', () => foldHelp(!help.classList.contains('folded')));
+  try { if (localStorage.getItem('velmora-help-folded')) foldHelp(true); } catch (e) { /* not kept */ }
+
+  // Once loaded, the page starts with no network: a service worker keeps its files.
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('service-worker.js').catch((e) => console.warn('no offline copy: ' + e));
+  }
 
   // --- window.velmora: the page's contract with scripts and tests.
 
@@ -423,7 +669,9 @@
       keepsFolder = await holdFolder();
       if (!keepsFolder) {
         say('The editor is open in another tab or window of this browser, which keeps the working folder. ' +
-            'Here files last only until the page is closed; download what you want to keep.');
+            'This tab does not keep it: what you save here is listed below and lasts only until this tab is closed, ' +
+            'so download what you want to keep.');
+        document.getElementById('folder-note').textContent = '(not kept: another tab keeps it)';
       }
       FS.mkdir(FOLDER);
       FS.mount(FS.filesystems.IDBFS, {}, FOLDER);

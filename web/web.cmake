@@ -28,11 +28,19 @@ target_link_libraries(velmora PRIVATE velmora_number_kits)
 target_compile_options(velmora PRIVATE -O2)
 set(WEB_EXPORTS _velmora_web_run _velmora_web_feed _velmora_web_pointer _velmora_web_wheel _velmora_web_screen
                 _zorvel_web_svg _zorvel_web_fault _malloc _free)
+# The page's conversions run in a worker of their own, with the print program's SVG.
+list(APPEND WEB_EXPORTS _velmora_web_convert _zorvel_web_svg_file)
 string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
 target_link_options(velmora PRIVATE
-  -O2 --no-entry -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1
+  -O2 --no-entry -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1
+  # The page's security policy allows no eval.
+  -sDYNAMIC_EXECUTION=0
   # Waiting for input sleeps in the page instead of blocking it.
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072
+  # These never wait for input, but call through pointers (the allocator's
+  # new-handler, the backend's cursor calls), which would make every caller
+  # ready to sleep and slow: drawing and the undo history among them.
+  "-sASYNCIFY_REMOVE=['operator.new(unsigned.long)','operator.new[](unsigned.long)','mplus_mouse_show()','mplus_mouse_hide()','mplus_mouse_move(int?.int)']"
   -sEXPORTED_FUNCTIONS=${WEB_EXPORTS}
   "-sEXPORTED_RUNTIME_METHODS=ccall,FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,stackSave,stackRestore"
   -lidbfs.js
@@ -43,7 +51,10 @@ set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARY})
 
 # The page itself, copied beside what it loads.
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
-                                     ${CMAKE_SOURCE_DIR}/web/*.css)
+                                     ${CMAKE_SOURCE_DIR}/web/*.css
+                                     ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+# The icon of the page and of the installed app.
+list(APPEND WEB_PAGE ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg)
 set(WEB_PAGE_OUT)
 foreach(f ${WEB_PAGE})
   get_filename_component(name ${f} NAME)

@@ -1,9 +1,6 @@
 #include "app/conversions.h"
 
-#include <spawn.h>
 #include <strings.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,8 +23,6 @@
 #include "view/new_diagram.h"
 #include "view/view.h"
 #include "view/view_commands.h"
-
-extern char** environ;
 
 namespace {
 
@@ -88,22 +83,6 @@ int render_png(const char* out) {
   return written ? 0 : fail_on_file("cannot write", out);
 }
 
-// The program's exit status; -1 when it did not end by itself, -2 with
-// errno telling why when it could not be started.
-int run_program(const std::string& path, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ)) {
-    errno = error;
-    return -2;
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 bool ends_with_svg(const char* name) {
   const size_t n = strlen(name);
   return n >= 4 && strcasecmp(name + n - 4, ".svg") == 0;
@@ -115,7 +94,7 @@ int print_page(const char* out) {
   std::string plot = std::string(out) + ".plot";
   if (!os_write_file_replacing(plot.c_str(), format_plot_file(PRINT_TOTAL))) return fail_on_file("cannot write the plot file", plot.c_str());
   std::string printer = os_executable_dir() + "/zorvel";
-  int status = run_program(printer, {"zorvel", ends_with_svg(out) ? "--svg" : "--pdf", out, plot});
+  int status = os_run_program(printer.c_str(), {"zorvel", ends_with_svg(out) ? "--svg" : "--pdf", out, plot});
   const int error = errno;
   os_remove_file(plot.c_str());
   if (status == -2) {

@@ -42,6 +42,14 @@ struct Change {
   bool renamed = false;
 };
 
+// The bytes of a piece being serialised. Written field by field in place: a
+// string's append is a library call for every field in the browser build.
+struct PieceBuffer {
+  std::vector<char> bytes;  // grown, never shrunk
+  size_t size = 0;          // how many of them are the piece's
+  std::string_view view() const { return {bytes.data(), size}; }
+};
+
 struct History {
   std::deque<Change> undo;
   std::deque<Change> redo;
@@ -49,7 +57,7 @@ struct History {
   Change pending_change;  // remembered before a command, not yet known to change anything
   // Every distinct piece held, by the hash of its bytes; equal bytes share one piece.
   std::unordered_multimap<size_t, Piece> pool;
-  std::string buffer;  // reused for serialising, so an unchanged piece allocates nothing
+  PieceBuffer buffer;  // reused for serialising, so an unchanged piece allocates nothing
   // The state undo_current_state told, while nothing can have changed it:
   // the next call takes it instead of serialising the same drawing again.
   bool latest_valid = false;
@@ -67,17 +75,19 @@ constexpr size_t PIECE_OVERHEAD = sizeof(std::string) + 32 + 48;
 // the same float and a restored text the same array.
 
 template <class T>
-void put(std::string* out, const T& value) {
-  out->append(reinterpret_cast<const char*>(&value), sizeof value);
+void put(PieceBuffer* out, const T& value) {
+  if (out->bytes.size() < out->size + sizeof value) out->bytes.resize(2 * (out->size + sizeof value));
+  std::memcpy(out->bytes.data() + out->size, &value, sizeof value);
+  out->size += sizeof value;
 }
 
 template <class T>
-void put_count_at(std::string* out, size_t at, T value) {
-  std::memcpy(out->data() + at, &value, sizeof value);
+void put_count_at(PieceBuffer* out, size_t at, T value) {
+  std::memcpy(out->bytes.data() + at, &value, sizeof value);
 }
 
-void put_lines(std::string* out, const EntityList<LineEntity>& list) {
-  size_t at = out->size();
+void put_lines(PieceBuffer* out, const EntityList<LineEntity>& list) {
+  size_t at = out->size;
   put(out, uint32_t{0});
   uint32_t n = 0;
   for (const LineEntity* l = list.head; l; l = l->next, ++n) {
@@ -86,13 +96,13 @@ void put_lines(std::string* out, const EntityList<LineEntity>& list) {
   put_count_at(out, at, n);
 }
 
-void serialise_slot(const ComponentSlot& s, std::string* out) {
-  out->clear();
+void serialise_slot(const ComponentSlot& s, PieceBuffer* out) {
+  out->size = 0;
   put(out, s.name), put(out, s.designation), put(out, s.definition_file);
   put(out, s.pad_size_code), put(out, s.pin_count);
   put(out, s.x1), put(out, s.y1), put(out, s.x2), put(out, s.y2);
   put_lines(out, s.lines);
-  size_t at = out->size();
+  size_t at = out->size;
   put(out, uint32_t{0});
   uint32_t n = 0;
   for (const ArcEntity* a = s.arcs.head; a; a = a->next, ++n) {
@@ -100,7 +110,7 @@ void serialise_slot(const ComponentSlot& s, std::string* out) {
     put(out, a->end_x), put(out, a->end_y), put(out, a->radius), put(out, a->tag);
   }
   put_count_at(out, at, n);
-  at = out->size();
+  at = out->size;
   put(out, uint32_t{0});
   n = 0;
   for (const TextEntity* t = s.texts.head; t; t = t->next, ++n) {
@@ -109,19 +119,20 @@ void serialise_slot(const ComponentSlot& s, std::string* out) {
   put_count_at(out, at, n);
 }
 
-void serialise_connection(const ConnectionRecord& c, std::string* out) {
-  out->clear();
+void serialise_connection(const ConnectionRecord& c, PieceBuffer* out) {
+  out->size = 0;
   put(out, c.source_designation), put(out, c.destination_designation);
   put(out, c.source_pin), put(out, c.destination_pin);
   put_lines(out, c.wires);
 }
 
 // The pool's piece with these bytes, made when there is none yet.
-Piece intern(const std::string& bytes) {
+Piece intern(const PieceBuffer& buffer) {
+  const std::string_view bytes = buffer.view();
   size_t hash = std::hash<std::string_view>{}(bytes);
   auto range = history.pool.equal_range(hash);
   for (auto it = range.first; it != range.second; ++it) {
-    if (*it->second == bytes) return it->second;
+    if (std::string_view(*it->second) == bytes) return it->second;
   }
   Piece piece = std::make_shared<const std::string>(bytes);
   history.pool.emplace(hash, piece);

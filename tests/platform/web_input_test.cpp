@@ -70,6 +70,19 @@ TEST(WebKeys, PressesGiveTheDesktopKeyCodes) {
 
 // Every screen pixel is hit by the middle of where it is shown, and the
 // pixel's shown edges belong to it and to the next one, whatever the size.
+TEST(WebKeys, OnlyCtrlWithPlusMinusOrZeroIsTheBrowsersZoom) {
+  struct Case {
+    const char* key;
+    int modifiers;
+    bool zoom;
+  };
+  const Case cases[] = {{"+", WEB_CTRL, true},          {"=", WEB_CTRL, true},  {"-", WEB_CTRL, true},
+                        {"_", WEB_CTRL, true},          {"0", WEB_CTRL, true},  {"0", 0, false},
+                        {"-", 0, false},                {"0", WEB_CTRL | WEB_ALT, false},
+                        {"z", WEB_CTRL, false},         {"1", WEB_CTRL, false}, {"+", WEB_ALT, false}};
+  for (const Case& c : cases) EXPECT_EQ(web_key_is_browser_zoom(c.key, c.modifiers), c.zoom) << c.key << " " << c.modifiers;
+}
+
 TEST(WebPointer, EveryPixelIsReachedAtEverySize) {
   struct Size {
     int screen_w, screen_h;

@@ -558,6 +558,422 @@ class PrintTest(PageTest):
         self.assertEqual(dark, [True, True, True, False, True, False, False, True, False])
 
 
+# --- The page as an application: layout, file panel, conversions, safety, offline.
+
+def free_port():
+    import socket
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+def wait_for(condition, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    return condition()
+
+
+class LayoutTest(PageTest):
+    SIZES = [(1280, 720), (1366, 768), (1920, 1080)]
+
+    def show_at(self, width, height):
+        self.page.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+        time.sleep(0.3)
+
+    def boxes(self):
+        return self.page.driver.execute_script(
+            'const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };'
+            'return {view: [innerWidth, innerHeight, document.documentElement.scrollWidth,'
+            '               document.documentElement.scrollHeight],'
+            '        screen: box(document.getElementById("screen")), status: box(document.querySelector("[data-status]")),'
+            '        files: box(document.getElementById("files")),'
+            '        file: box(document.querySelector("[data-file]")), help: box(document.getElementById("help-text"))};')
+
+    def assertInView(self, box, view, what):
+        left, top, right, bottom = box
+        self.assertTrue(0 <= left < right <= view[0] and 0 <= top < bottom <= view[1],
+                        '%s at %s lies outside the window %dx%d' % (what, box, view[0], view[1]))
+
+    def test_screen_files_and_status_fit_the_common_window_sizes_without_scrolling(self):
+        self.page.feed('key Space\n')
+        self.page.driver.execute_script('document.querySelector("[data-status]").textContent = "a message";')
+        for width, height in self.SIZES:
+            self.show_at(width, height)
+            b = self.boxes()
+            view = b['view']
+            self.assertEqual(view, [width, height, width, height], 'the page scrolls at %dx%d' % (width, height))
+            for part in ['screen', 'status', 'files', 'file', 'help']:
+                self.assertInView(b[part], view, '%s at %dx%d' % (part, width, height))
+            left, top, right, bottom = b['screen']
+            shown_w, shown_h = right - left, bottom - top
+            self.assertAlmostEqual(shown_w * 3 / 4, shown_h, delta=0.01)
+            # As large as fits, at a whole multiple when that is 2 or more.
+            fit = min(width - 300, height * 4 / 3)
+            expected = 640 * int(fit // 640) if fit >= 1280 else fit
+            self.assertAlmostEqual(shown_w, expected, delta=4, msg='screen width at %dx%d' % (width, height))
+
+    def test_the_help_can_be_hidden_and_stays_hidden(self):
+        driver = self.page.driver
+        help_text = driver.find_element(By.ID, 'help-text')
+        self.assertTrue(help_text.is_displayed())
+        self.assertIn('Space', help_text.text)
+        driver.find_element(By.ID, 'help-toggle').click()
+        self.assertFalse(help_text.is_displayed())
+        driver.refresh()
+        self.page.wait_ready()
+        self.assertFalse(driver.find_element(By.ID, 'help-text').is_displayed())
+        driver.find_element(By.ID, 'help-toggle').click()
+        self.assertTrue(driver.find_element(By.ID, 'help-text').is_displayed())
+
+    def test_start_again_lies_over_the_screen_after_exit(self):
+        self.show_at(1366, 768)
+        self.feed('key Space\nkey Alt+X\nkey Enter\n')
+        driver = self.page.driver
+        restart = driver.find_element(By.ID, 'restart')
+        self.assertTrue(restart.is_displayed())
+        inside = driver.execute_script(
+            'const s = document.getElementById("screen").getBoundingClientRect();'
+            'const b = document.getElementById("restart").getBoundingClientRect();'
+            'return b.left >= s.left && b.right <= s.right && b.top >= s.top && b.bottom <= s.bottom;')
+        self.assertTrue(inside, '"Start again" is not over the screen')
+        self.assertIn('ended', driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+        restart.click()
+        time.sleep(0.2)
+        self.feed('')
+        self.assertSameScreen(self.desktop().run(''), 'started again')
+
+
+class FilePanelTest(PageTest):
+    def item(self, name):
+        return wait_for(lambda: self.page.driver.find_elements(By.CSS_SELECTOR, '[data-file="%s"]' % name))
+
+    def act(self, name, action):
+        self.assertTrue(self.item(name), 'no entry for ' + name)
+        # Found and clicked in one step: the list is rebuilt as the folder changes.
+        clicked = self.page.driver.execute_script(
+            'const b = document.querySelector(`[data-file="${arguments[0]}"] [data-action="${arguments[1]}"]`);'
+            'if (!b) return false; b.click(); return true;', name, action)
+        self.assertTrue(clicked, 'no %s action for %s' % (action, name))
+
+    def downloaded(self, name):
+        path = os.path.join(self.page.downloads, name)
+        wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0)
+        time.sleep(0.2)
+        return read_bytes(path) if os.path.exists(path) else None
+
+    def command_line(self, words, folder):
+        return subprocess.run([SETTINGS['velmora']] + words, cwd=folder, capture_output=True, text=True, timeout=120)
+
+    def test_every_file_has_its_actions_and_schematics_their_conversions(self):
+        names = self.page.list_files()
+        shown = self.page.driver.execute_script(
+            'return Array.from(document.querySelectorAll("[data-file]")).map((e) =>'
+            '  [e.dataset.file, Array.from(e.querySelectorAll("[data-action]")).map((a) => a.dataset.action).sort()]);')
+        self.assertEqual([n for n, _ in shown], names)
+        for name, actions in shown:
+            expected = ['delete', 'download', 'rename']
+            if name.upper().endswith('.SCH'):
+                expected = sorted(expected + ['dxf', 'kicad', 'netlist', 'svg'])
+            self.assertEqual(actions, expected, name)
+
+    def test_conversions_are_byte_for_byte_the_command_lines(self):
+        desktop = self.desktop()
+        # The editor holds a drawing of its own meanwhile.
+        script = 'key Space\nmenu File > Load Diagram\ntype example\nkey Enter\nkey y\n' \
+                 'menu Entities > Draw > Line\nwclick 1 1\nwclick 3 2\nkey Esc\n'
+        self.feed(script)
+        cases = [('dxf', 'export-dxf', 'EXAMPLE.dxf'), ('netlist', 'export-netlist', 'EXAMPLE.nlt'),
+                 ('svg', 'print', 'EXAMPLE.svg')]
+        for action, command, out in cases:
+            result = self.command_line([command, 'EXAMPLE.SCH', out], desktop.folder)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            expected = read_bytes(os.path.join(desktop.folder, out))
+            self.act('EXAMPLE.SCH', action)
+            self.assertEqual(wait_for(lambda: self.page.read_file(out)), expected, out + ' in the working folder')
+            self.assertEqual(self.downloaded(out), expected, out + ' downloaded')
+            self.assertIn(out, self.page.driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+        # The editor's own drawing is left alone: regenerated, it is what it was.
+        self.feed('menu Entities > Regenerate\n')
+        self.assertSameScreen(desktop.run(script + 'menu Entities > Regenerate\n'), 'the editor after the conversions')
+
+    def test_the_kicad_project_is_a_zip_of_the_command_lines_folder(self):
+        desktop = self.desktop()
+        result = self.command_line(['export-kicad', 'EXAMPLE.SCH', 'EXAMPLE-kicad'], desktop.folder)
+        if result.returncode != 0 and not os.path.isdir(os.path.join(desktop.folder, 'EXAMPLE-kicad')):
+            self.skipTest('this build has no KiCad export')
+        expected = folder_files(os.path.join(desktop.folder, 'EXAMPLE-kicad'))
+        self.act('EXAMPLE.SCH', 'kicad')
+        data = wait_for(lambda: self.page.read_file('EXAMPLE-kicad.zip'), 30)
+        self.assertIsNotNone(data, self.page.driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+        self.assertEqual(self.downloaded('EXAMPLE-kicad.zip'), data)
+        self.assertEqual(unzipped(data), expected)
+
+    def test_the_zip_opens_in_pythons_zipfile_with_every_name_and_byte(self):
+        files = {'a.txt': b'one\r\n', 'empty': b'', 'sub/b.bin': bytes(range(256)) * 40, 'n\u00e4me.kicad_sch': b'x'}
+        data = self.page.driver.execute_script(
+            'const files = arguments[0].map(([n, t]) => { const s = atob(t); const b = new Uint8Array(s.length);'
+            '  for (let i = 0; i < s.length; i++) b[i] = s.charCodeAt(i); return [n, b]; });'
+            'const z = window.velmoraZip(files); let text = "";'
+            'for (let i = 0; i < z.length; i += 8192) text += String.fromCharCode.apply(null, z.subarray(i, i + 8192));'
+            'return btoa(text);', [[n, base64.b64encode(b).decode('ascii')] for n, b in files.items()])
+        self.assertEqual(unzipped(base64.b64decode(data)), files)
+
+    def test_rename_and_delete_survive_a_reload(self):
+        driver = self.page.driver
+        example = self.page.read_file('EXAMPLE.SCH')
+        driver.execute_script('window.prompt = () => "BOARD.SCH"; window.confirm = () => true;')
+        self.act('EXAMPLE.SCH', 'rename')
+        self.act('diagrams/CAP.DIA', 'delete')
+        self.assertTrue(self.item('BOARD.SCH'))
+        # A name that is taken, or leads out of the folder, is refused.
+        driver.execute_script('window.prompt = () => "diagrams/RES.DIA";')
+        self.act('BOARD.SCH', 'rename')
+        self.assertIn('there already', driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+        driver.execute_script('window.prompt = () => "../OUT.SCH";')
+        self.act('BOARD.SCH', 'rename')
+        # Nothing is deleted without the question answered yes.
+        driver.execute_script('window.confirm = () => false;')
+        self.act('BOARD.SCH', 'delete')
+        time.sleep(1.0)
+        driver.refresh()
+        self.page.wait_ready()
+        names = self.page.list_files()
+        self.assertNotIn('EXAMPLE.SCH', names)
+        self.assertNotIn('diagrams/CAP.DIA', names)
+        self.assertEqual(self.page.read_file('BOARD.SCH'), example)
+        self.assertIn('diagrams/RES.DIA', names)
+
+    def upload_as(self, name, data):
+        top = tempfile.mkdtemp(prefix='velmora-upload-')
+        self.addCleanup(shutil.rmtree, top, True)
+        path = os.path.join(top, name)
+        with open(path, 'wb') as f:
+            f.write(data)
+        before = set(self.page.list_files())
+        self.page.driver.find_element(By.ID, 'upload').send_keys(path)
+        return wait_for(lambda: set(self.page.list_files()) - before or self.page.driver.find_element(
+            By.CSS_SELECTOR, '[data-status]').text)
+
+    def test_a_long_upload_name_is_stored_under_one_the_editor_can_load(self):
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        self.assertEqual(self.upload_as('amplifier_v2.sch', small), {'AMPLIFIE.SCH'})
+        status = self.page.driver.find_element(By.CSS_SELECTOR, '[data-status]').text
+        self.assertIn('amplifier_v2.sch is kept as AMPLIFIE.SCH', status)
+        # Another file whose name shortens the same way does not replace it.
+        self.assertEqual(self.upload_as('amplifier_v3.sch', small + b'\r\n'), {'AMPLIFI1.SCH'})
+        self.assertEqual(self.page.read_file('AMPLIFIE.SCH'), small)
+        # Short names are kept as they are.
+        self.assertEqual(self.upload_as('amp.sch', small), {'amp.sch'})
+        script = 'key Space\nmenu File > Load Diagram\ntype amplifie\nkey Enter\nkey y\n'
+        desktop = self.desktop({'AMPLIFIE.SCH': small})
+        desktop_screen = desktop.run(script)
+        self.feed(script)
+        self.assertSameScreen(desktop_screen, 'the renamed upload loaded')
+
+
+def unzipped(data):
+    import io
+    import zipfile
+    with zipfile.ZipFile(io.BytesIO(data)) as z:
+        assert z.testzip() is None, 'a member of the zip fails its check'
+        return {i.filename: z.read(i) for i in z.infolist() if not i.is_dir()}
+
+
+class SecondTabTest(PageTest):
+    def test_the_second_tab_lists_its_saves_and_says_it_keeps_nothing(self):
+        driver = self.page.driver
+        driver.switch_to.new_window('tab')
+        driver.get(self.server.url)
+        self.page.wait_ready()
+        status = driver.find_element(By.CSS_SELECTOR, '[data-status]').text
+        self.assertIn('does not keep', status)
+        self.feed('key Space\nmenu File > Save Diagram\ntype other\nkey Enter\nkey y\n')
+        saved = self.page.read_file('OTHER.SCH')
+        self.assertIsNotNone(saved)
+        self.assertTrue(wait_for(lambda: driver.find_elements(By.CSS_SELECTOR, '[data-file="OTHER.SCH"]'), 3),
+                        'the second tab does not list its save')
+        driver.execute_script('document.querySelector(\'[data-file="OTHER.SCH"] [data-action="download"]\').click();')
+        target = os.path.join(self.page.downloads, 'OTHER.SCH')
+        wait_for(lambda: os.path.exists(target))
+        time.sleep(0.2)
+        self.assertEqual(read_bytes(target), saved)
+
+
+class SafetyTest(PageTest):
+    def test_saves_leading_out_of_the_folder_are_refused_and_nothing_is_lost(self):
+        save = 'menu File > Save Diagram\ntype %s\nkey Enter\nkey y\n'
+        script = 'key Space\n' + save % '../lost'
+        # The desktop, where ../LOST.SCH cannot be made (a folder has that name),
+        # shows how a file that cannot be created is refused.
+        desktop = self.desktop()
+        os.mkdir(os.path.join(desktop.top, 'LOST.SCH'))
+        refused = desktop.run(script)
+        self.feed(script)
+        self.assertSameScreen(refused, 'a save as ../lost')
+        self.feed('key Enter\n' + save % '/lost' + 'key Enter\n')
+        self.assertSameScreen(desktop.run(script + 'key Enter\n' + save % '../lost' + 'key Enter\n'),
+                              'after a save as /lost was refused')
+        outside = self.page.driver.execute_script(
+            'return ["/LOST.SCH", "/lost.sch", "/lost.SCH"].filter((p) => window.Module.FS.analyzePath(p).exists);')
+        self.assertEqual(outside, [])
+        # Saved inside the folder instead, the drawing is kept over a reload.
+        self.feed(save % 'lost')
+        time.sleep(1.0)
+        self.page.driver.refresh()
+        self.page.wait_ready()
+        self.assertEqual([n for n in self.page.list_files() if 'lost' in n.lower()], ['LOST.SCH'])
+
+    def test_a_click_that_gives_the_screen_the_focus_is_not_a_point(self):
+        script = 'key Space\nmenu Entities > Draw > Line\n'
+        self.feed(script)
+        driver = self.page.driver
+        driver.find_element(By.ID, 'help-toggle').click()  # the focus goes to the panel
+        self.assertNotEqual(driver.execute_script('return document.activeElement.id;'), 'screen')
+        InputTest.click_pixel(self, 300, 200)
+        self.assertEqual(driver.execute_script('return document.activeElement.id;'), 'screen')
+        # The pointer moved there, but no button went down.
+        script += 'move 300 200\n'
+        self.assertSameScreen(self.desktop().run(script), 'after the click that gave the focus')
+        InputTest.click_pixel(self, 300, 200)
+        self.assertSameScreen(self.desktop().run(script + 'click 300 200\n'), 'after a click with the focus')
+
+    def wait_until_waiting(self):
+        time.sleep(0.2)
+        self.feed('')
+
+    def test_the_browsers_zoom_keys_are_left_to_the_browser(self):
+        taken = self.page.driver.execute_script(
+            'const c = document.getElementById("screen"); c.focus();'
+            'return arguments[0].map(([key, code]) => { const e = new KeyboardEvent("keydown",'
+            '  {key, code, ctrlKey: true, bubbles: true, cancelable: true}); c.dispatchEvent(e); return e.defaultPrevented; });',
+            [['+', 'Equal'], ['=', 'Equal'], ['-', 'Minus'], ['0', 'Digit0'], ['+', 'NumpadAdd'], ['z', 'KeyZ']])
+        self.assertEqual(taken, [False, False, False, False, False, True])
+
+
+# Records the policy's violations from the first moment of every page.
+RECORD_VIOLATIONS = ('window.violations = [];'
+                     'document.addEventListener("securitypolicyviolation", (e) =>'
+                     '  window.violations.push(e.violatedDirective + " " + e.blockedURI));')
+
+
+class PolicyTest(PageTest):
+    def setUp(self):
+        self.page = browser.Browser()
+        self.addCleanup(self.page.close)
+        self.page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': RECORD_VIOLATIONS})
+        self.page.open(self.server.url)
+
+    def test_the_policy_holds_and_nothing_breaks_it_while_starting_loading_and_printing(self):
+        driver = self.page.driver
+        policy = driver.execute_script(
+            'const m = document.querySelector(\'meta[http-equiv="Content-Security-Policy"]\'); return m && m.content;')
+        self.assertIsNotNone(policy)
+        script_src = [d for d in policy.split(';') if d.strip().startswith('script-src')][0]
+        self.assertNotIn('unsafe-inline', script_src)
+        self.assertNotIn("'unsafe-eval'", script_src)
+        self.assertIn('wasm-unsafe-eval', script_src)
+        driver.execute_script('window.print = () => {};')
+        self.page.write_file('SMALL.SCH', read_bytes(os.path.join(FIXTURES, 'SMALL.SCH')))
+        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
+                  'menu File > Print Drawing > Total\n')
+        self.assertTrue(driver.find_element(By.CSS_SELECTOR, '#printout-page svg').is_displayed())
+        self.assertIn('Printed', driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+        driver.find_element(By.ID, 'printout-close').click()
+        self.assertFalse(driver.find_element(By.ID, 'printout').is_displayed())
+        self.assertEqual(driver.execute_script('return window.violations;'), [])
+        # The policy is in force (and its violations are seen): an inline script is refused.
+        driver.execute_script('const s = document.createElement("script"); s.textContent = "window.inlineRan = 1;";'
+                              'document.body.appendChild(s);')
+        self.assertTrue(wait_for(lambda: driver.execute_script('return window.violations;'), 3))
+        self.assertIsNone(driver.execute_script('return window.inlineRan;'))
+
+    def test_the_printed_page_is_a_dialog_over_the_editor(self):
+        driver = self.page.driver
+        driver.execute_script('window.print = () => {};')
+        self.page.write_file('SMALL.SCH', read_bytes(os.path.join(FIXTURES, 'SMALL.SCH')))
+        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
+                  'menu File > Print Drawing > Total\n')
+        over = driver.execute_script(
+            'const s = document.getElementById("screen").getBoundingClientRect();'
+            'const p = document.getElementById("printout").getBoundingClientRect();'
+            'return [p.left <= s.left + 1, p.top <= s.top + 1, p.right >= s.right - 1, p.bottom >= s.bottom - 1];')
+        self.assertEqual(over, [True] * 4)
+        for button in ['printout-print', 'printout-download', 'printout-close']:
+            self.assertTrue(driver.find_element(By.ID, button).is_displayed(), button)
+        driver.find_element(By.ID, 'printout-download').click()
+        name = driver.find_element(By.ID, 'printout-download').get_attribute('download')
+        self.assertEqual(name.lower(), 'small.svg')
+        target = os.path.join(self.page.downloads, name)
+        wait_for(lambda: os.path.exists(target))
+        time.sleep(0.2)
+        self.assertTrue(read_bytes(target).startswith(b'<?xml'))
+        self.assertIn('Offered', driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+
+
+class ServeTest(unittest.TestCase):
+    def test_make_serve_serves_the_page_and_no_build_files(self):
+        import urllib.error
+        import urllib.request
+        port = free_port()
+        server = subprocess.Popen(['/usr/bin/python3', os.path.join(SOURCE, 'tools', 'serve_web.py'), SETTINGS['site'],
+                                   str(port)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.terminate)
+        server.stdout.readline()  # serving
+        server.stdout.close()
+
+        def get(path):
+            try:
+                with urllib.request.urlopen('http://127.0.0.1:%d%s' % (port, path)) as r:
+                    return r.status, r.headers.get('Content-Type'), r.read()
+            except urllib.error.HTTPError as e:
+                return e.code, None, b''
+        status, kind, body = get('/')
+        self.assertEqual(status, 200)
+        self.assertIn(b'id="screen"', body)
+        self.assertEqual(get('/velmora.wasm')[1], 'application/wasm')
+        with open(os.path.join(SOURCE, 'web', 'service-worker.js')) as f:
+            kept = f.read().split('PAGE_FILES = [')[1].split(']')[0]
+        for name in [n.strip().strip("'") for n in kept.replace('\n', '').split(',')]:
+            self.assertEqual(get('/' + name.lstrip('./'))[0], 200, name + ' is kept offline but not served')
+        for path in ['/cmake/CMakeCache.txt', '/cmake/', '/cmake', '/cmake%2FCMakeCache.txt', '/../Makefile',
+                     '/cmake/compile_commands.json', '/%2e%2e/Makefile', '/CMakeCache.txt', '/.hidden.js']:
+            self.assertEqual(get(path)[0], 404, path)
+
+
+class OfflineTest(PageTest):
+    def test_the_page_starts_with_no_network_once_loaded(self):
+        driver = self.page.driver
+        manifest = driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'fetch(document.querySelector(\'link[rel="manifest"]\').href).then((r) => r.json()).then(done, () => done(null));')
+        self.assertEqual(manifest['name'], 'Velmora')
+        self.assertTrue(manifest['icons'])
+        icon = driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'fetch(arguments[0]).then((r) => done([r.status, r.headers.get("content-type")]), () => done(null));',
+            manifest['icons'][0]['src'])
+        self.assertEqual(icon[0], 200)
+        kept = driver.execute_async_script(
+            'const done = arguments[arguments.length - 1];'
+            'navigator.serviceWorker.ready.then(() => caches.open("velmora-page")).then((c) => c.keys())'
+            '  .then((k) => done(k.length), (e) => done(String(e)));')
+        self.assertGreaterEqual(kept, 10)
+        self.feed('key Space\nmenu File > Save Diagram\ntype offline\nkey Enter\nkey y\n')
+        time.sleep(1.0)
+        self.server.close()
+        try:
+            driver.refresh()
+            self.page.wait_ready()
+            self.assertSameScreen(self.desktop().run(''), 'the title screen with no network')
+            self.assertIsNotNone(self.page.read_file('OFFLINE.SCH'))
+        finally:
+            type(self).server = browser.Server(SETTINGS['site'])
 class RecoveryTest(PageTest):
     CHANGE = 'key Space\nmenu Entities > Draw > Line\nwclick 1 1\nwclick 3 2\nwclick 2 2 right\nwclick 4 4\nkey Esc\n'
 

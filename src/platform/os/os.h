@@ -113,6 +113,10 @@ long os_process_id();
 
 // Replaces the running program with another. Returns only on failure.
 void os_replace_program(const char* path, const std::vector<std::string>& argv);
+// Runs another program to its end, with no shell: its exit status; -1 when
+// it did not end by itself, -2 with errno telling why when it could not be
+// started.
+int os_run_program(const char* path, const std::vector<std::string>& argv);
 // Directory of the running executable (to find companion programs).
 std::string os_executable_dir();
 // The user's home directory: $HOME, else the account's; "" when neither is known.

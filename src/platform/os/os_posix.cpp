@@ -1,9 +1,12 @@
 // What a POSIX system does its own way: starting another program (the
-// process is replaced), locks, and background work on a thread.
+// process is replaced, or run to its end), locks, and background work on a
+// thread.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +20,8 @@
 
 #include "platform/os/os.h"
 
+extern char** environ;
+
 void os_replace_program(const char* path, const std::vector<std::string>& argv) {
   if (!path) return;
   std::vector<char*> args;
@@ -26,6 +31,22 @@ void os_replace_program(const char* path, const std::vector<std::string>& argv) 
   for (std::string& a : copies) args.push_back(a.data());
   args.push_back(nullptr);
   execv(path, args.data());
+}
+
+int os_run_program(const char* path, const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  std::vector<std::string> copies = argv;
+  for (std::string& a : copies) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid;
+  if (int error = posix_spawn(&pid, path, nullptr, nullptr, args.data(), environ)) {
+    errno = error;
+    return -2;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // --- Locks that the system lets go however their owner ends.

@@ -1,12 +1,13 @@
 // What the browser build does its own way: locks, background work, and
-// starting another program. A page runs no other
-// program: its print program is its own, so naming the companion print
-// program (argv: its name, the plot file, the schematic) hands the run over
-// to the page, which prints and starts the editor again, and this does not
-// return. Any other program cannot be started: it returns, as a failed
-// start does.
+// starting another program. A page runs no other program: its print program
+// is its own, so naming the companion print program (argv: its name, the
+// plot file, the schematic) hands the run over to the page, which prints and
+// starts the editor again, and this does not return; its "--svg" page of a
+// plot file is written by the page's print program too. Any other program
+// cannot be started: it returns, as a failed start does.
 #include <emscripten.h>
 
+#include <cerrno>
 #include <cstring>
 #include <deque>
 
@@ -21,16 +22,34 @@ EM_JS(void, page_hand_over, (const char* plot, const char* schematic), {
   Module.velmoraPage.handOver(UTF8ToString(plot), UTF8ToString(schematic));
 });
 
+// The print program's page of a plot file written as SVG; 0 when written.
+EM_JS(int, page_write_svg, (const char* out, const char* plot), {
+  return Module._zorvel_web_svg_file(out, plot);
+});
+
+const char* base_name(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
 EM_JS(int, page_keeps_folder, (), { return Module.velmoraPage.keepsFolder() ? 1 : 0; });
 
 }  // namespace
 
 void os_replace_program(const char* path, const std::vector<std::string>& argv) {
   if (!path || argv.size() < 2) return;
-  const char* slash = std::strrchr(path, '/');
-  const char* name = slash ? slash + 1 : path;
-  if (std::strcmp(name, COMPANION_PROGRAM) != 0) return;
+  if (std::strcmp(base_name(path), COMPANION_PROGRAM) != 0) return;
   page_hand_over(argv[1].c_str(), argv.size() > 2 ? argv[2].c_str() : "");
+}
+
+// Only the companion print program's "--svg OUT.svg PLOTFILE" runs, as the
+// page's own print program.
+int os_run_program(const char* path, const std::vector<std::string>& argv) {
+  if (!path || std::strcmp(base_name(path), COMPANION_PROGRAM) != 0 || argv.size() != 4 || argv[1] != "--svg") {
+    errno = ENOSYS;  // no other program can be started in a browser
+    return -2;
+  }
+  return page_write_svg(argv[2].c_str(), argv[3].c_str());
 }
 
 // --- Locks: the page's own hold on the working folder stands for all of

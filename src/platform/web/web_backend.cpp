@@ -73,6 +73,7 @@ WebBackend* page_backend = nullptr;
 
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void*) {
   int modifiers = (e->ctrlKey ? WEB_CTRL : 0) | (e->altKey ? WEB_ALT : 0);
+  if (web_key_is_browser_zoom(e->key, modifiers)) return EM_FALSE;
   uint16_t code = web_key_code(e->key, e->code, modifiers);
   if (code == 0 && e->altKey && !e->ctrlKey && std::string(e->key) == "Enter") {
     page_toggle_full_screen();

@@ -73,3 +73,8 @@ void web_canvas_to_screen(double px, double py, double shown_w, double shown_h, 
   *x = map(px, shown_w, screen_w);
   *y = map(py, shown_h, screen_h);
 }
+
+bool web_key_is_browser_zoom(const std::string& key, int modifiers) {
+  if ((modifiers & (WEB_CTRL | WEB_ALT)) != WEB_CTRL) return false;
+  return key == "+" || key == "=" || key == "-" || key == "_" || key == "0";
+}

@@ -14,6 +14,10 @@ constexpr int WEB_ALT_GRAPH = 4;
 // among them: it switches full screen, as the desktop window's does).
 uint16_t web_key_code(const std::string& key, const std::string& code, int modifiers);
 
+// True for the browser's own zoom keys (Ctrl with plus, minus or 0, on the
+// main keys or the keypad), which the page leaves to the browser.
+bool web_key_is_browser_zoom(const std::string& key, int modifiers);
+
 // The screen pixel under a point of the canvas: (px, py) from the canvas's
 // top left corner and (shown_w, shown_h) its size, in the same units.
 // Points on or beyond the edge give the edge pixel.

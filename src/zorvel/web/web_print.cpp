@@ -42,4 +42,18 @@ EMSCRIPTEN_KEEPALIVE const char* zorvel_web_svg(const char* plot_path) {
 
 EMSCRIPTEN_KEEPALIVE const char* zorvel_web_fault() { return fault.c_str(); }
 
+// As "zorvel --svg OUT PLOT" does: the page of the plot file written to
+// out_path; 0 when written, else 1 with zorvel_web_fault() saying why.
+EMSCRIPTEN_KEEPALIVE int zorvel_web_svg_file(const char* out_path, const char* plot_path) {
+  if (!*zorvel_web_svg(plot_path)) return 1;
+  std::ofstream out(out_path, std::ios::binary);
+  if (out) out << page;
+  out.close();
+  if (!out) {
+    fault = std::string("cannot write ") + out_path;
+    return 1;
+  }
+  return 0;
+}
+
 }  // extern "C"
