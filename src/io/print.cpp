@@ -2,6 +2,7 @@
 // the hand-over to the print program.
 #include "io/print.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -159,6 +160,29 @@ std::string shown_name(const std::string& name) {
   return shown;
 }
 
+// The server's reason as the box shows it: printable characters, broken
+// at blanks into lines of the box's width, three lines at the most.
+std::string shown_reason(const std::string& reason) {
+  constexpr size_t WIDTH = 40, LINES = 3;
+  std::string clean;
+  for (char c : reason) clean += c >= ' ' && c < 127 ? c : '?';
+  std::string text;
+  size_t start = 0;
+  for (size_t line = 0; line < LINES && start < clean.size(); ++line) {
+    while (start < clean.size() && clean[start] == ' ') ++start;
+    size_t end = std::min(clean.size(), start + WIDTH);
+    if (end < clean.size()) {
+      const size_t blank = clean.rfind(' ', end);
+      if (blank != std::string::npos && blank > start) end = blank;
+    }
+    if (start >= end) break;
+    if (!text.empty()) text += '\n';
+    text += clean.substr(start, end - start);
+    start = end;
+  }
+  return text;
+}
+
 // The box's text for the print program's word and names; empty for a value
 // that is none of its forms.
 std::string print_result_text(const std::string& value) {
@@ -170,9 +194,12 @@ std::string print_result_text(const std::string& value) {
     return "The drawing went to printer\n" + shown_name(fields[1]) + ".";
   if (fields.size() == 2 && fields[0] == "kept")
     return "No printer is set up, so the drawing\nwas kept as " + shown_name(fields[1]) + "\nin the current folder.";
-  if (fields.size() == 3 && fields[0] == "refused")
-    return "Printer " + shown_name(fields[1]) + " did not take\nthe drawing. It was kept as\n" + shown_name(fields[2]) +
-           " in the current folder.";
+  if ((fields.size() == 3 || fields.size() == 4) && fields[0] == "refused") {
+    std::string text = "Printer " + shown_name(fields[1]) + " did not take\nthe drawing. It was kept as\n" +
+                       shown_name(fields[2]) + " in the current folder.";
+    if (fields.size() == 4 && !fields[3].empty()) text += "\n" + shown_reason("The printer said: " + fields[3]);
+    return text;
+  }
   return "";
 }
 

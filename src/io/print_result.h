@@ -6,6 +6,7 @@
 //   "printed\nPRINTER\n"            the printer took the job
 //   "kept\nNAME.pdf\n"              no printer is set up; the PDF stays
 //   "refused\nPRINTER\nNAME.pdf\n"  the printer did not take it; the PDF stays
+//   "refused\nPRINTER\nNAME.pdf\nREASON\n"  the same, with the server's reason
 #pragma once
 
 constexpr const char* PRINT_RESULT_VARIABLE = "VELMORA_PRINT_RESULT";

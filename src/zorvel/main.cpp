@@ -104,7 +104,11 @@ std::string print_page(const std::string& pdf, const char* title) {
   }
   fprintf(stderr, "zorvel: the printer %s did not take the drawing (%s); it is kept as %s\n", printer.c_str(),
           detail.c_str(), pdf.c_str());
-  return "refused\n" + printer + "\n" + pdf + "\n";
+  // The reason goes to the editor's box too: a user who started the editor
+  // from a desktop menu never sees this program's error output.
+  std::string reason;
+  for (char c : detail) reason += c == '\n' || c == '\r' ? ' ' : c;
+  return "refused\n" + printer + "\n" + pdf + "\n" + reason + "\n";
 }
 
 // The job's title in the printer's queue: the drawing's file name, as the

@@ -251,7 +251,7 @@ TEST(RecordReader, StringLinesRunFromTheFirstNonBlankToTheLineEnd) {
 TEST(RecordReader, AStringLineWithAZeroByteIsRefused) {
   // Read as a C string it would come back empty, and an empty string line
   // cannot be written back: the file would no longer read.
-  for (const std::string data : {std::string("\0R1\r\n", 5), std::string("R\0\r\n", 4)}) {
+  for (const std::string& data : {std::string("\0R1\r\n", 5), std::string("R\0\r\n", 4)}) {
     RecordReader reader;
     reader_init(&reader, data.data(), data.size());
     char field[16];

@@ -76,7 +76,9 @@ TEST(RenderFit, TheSameMarginOnEverySide) {
     EXPECT_GE(bottom, 8);
     if (c.fills_across) {
       EXPECT_EQ(left, 8);
-      if (c.cells_whole) EXPECT_EQ(right, 8);
+      if (c.cells_whole) {
+        EXPECT_EQ(right, 8);
+      }
     } else {
       EXPECT_EQ(top, 8);
       EXPECT_EQ(bottom, 8);

@@ -332,6 +332,12 @@ struct FakePrintServer {
   ~FakePrintServer() { write_file(dir.file("stop"), ""); }
 };
 
+// The result a refused job hands the editor: the reason as the message
+// gives it, without its parentheses.
+std::string refused_result(const std::string& printer, const std::string& reason) {
+  return "refused\n" + printer + "\nsmall.pdf\n" + reason.substr(1, reason.size() - 2) + "\n";
+}
+
 // What a real scheduler cannot be made to do: answer the job only after
 // the print program has stopped waiting, or go away while the job's
 // document is on its way. Either is a job not taken, with the system's
@@ -354,7 +360,7 @@ TEST(Companion, ASlowOrVanishingServerLeavesThePageWithTheReason) {
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", "127.0.0.1:" + server.port), 0) << folder.err();
     EXPECT_EQ(read_file(server.dir.file("requests")), c.requests);
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\nOffice\nsmall.pdf\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Office", c.reason));
     EXPECT_NE(folder.err().find("the printer Office did not take the drawing " + std::string(c.reason) +
                                 "; it is kept as small.pdf"),
               std::string::npos)
@@ -502,6 +508,11 @@ TEST(PrintScenario, TheEditorSaysWhereThePrintedDrawingWent) {
        {"No printer is set up, so the drawing", "was kept as small.pdf", "in the current folder."}},
       {"refused", "refused\nOffice\nsmall-2.pdf\n",
        {"Printer Office did not take", "the drawing. It was kept as", "small-2.pdf in the current folder."}},
+      // The server's reason, broken at blanks into the box's width.
+      {"refused with a reason",
+       "refused\nOffice\nsmall-2.pdf\nDestination \"Office\" is not accepting jobs. Out of toner\n",
+       {"small-2.pdf in the current folder.", "The printer said: Destination \"Office\"",
+        "is not accepting jobs. Out of toner"}},
       {"control characters", "printed\nOff\033ice\n", {"Off?ice."}},
       {"not a result", "printed Office", {}},
   };
@@ -757,7 +768,7 @@ TEST(RealPrintServer, ARefusedJobKeepsThePageWithTheSchedulersReason) {
     PrintFolder folder;
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", scheduler.tcp_address(), c.variables), 0) << folder.err();
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\n" + std::string(c.printer) + "\nsmall.pdf\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(c.printer, c.reason));
     EXPECT_NE(folder.err().find("the printer " + std::string(c.printer) + " did not take the drawing " + c.reason +
                                 "; it is kept as small.pdf"),
               std::string::npos)
@@ -787,7 +798,7 @@ TEST(RealPrintServer, AServerThatHangsUpOnTheJobLeavesThePageWithItsReason) {
     folder.plot = plot;
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", server), 0) << folder.err();
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\nDrafting\nsmall.pdf\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Drafting", "(Request Entity Too Large)"));
     EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Request Entity Too Large); it is kept "
                                 "as small.pdf"),
               std::string::npos)
@@ -815,7 +826,7 @@ TEST(RealPrintServer, AServerThatWantsAPasswordGetsNoQuestion) {
   close(keys);
   EXPECT_EQ(status, 0) << read_file(folder.dir.file("terminal.txt"));
   EXPECT_EQ(read_file(folder.dir.file("terminal.txt")), "");
-  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "refused\nDrafting\nsmall.pdf\n");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Drafting", "(Unauthorized)"));
   EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Unauthorized)"), std::string::npos)
       << folder.err();
   EXPECT_TRUE(folder.is_pdf("small.pdf"));
