@@ -64,18 +64,7 @@ std::string header_name_of(const std::string& contents) {
 // An editor started from a script that ends with pause, in its own process.
 pid_t start_paused(const std::string& dir, const std::string& script, const std::vector<std::string>& args = {}) {
   write_file(dir + "/paused-script.txt", script + "pause\n");
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<std::string> words = {VELMORA_BINARY, "--script", "paused-script.txt"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    execv(VELMORA_BINARY, argv.data());
-    _exit(127);
-  }
-  return pid;
+  return start_velmora(dir, "paused-script.txt", args);
 }
 
 // Waits until a recovery file of the folder holds the schematic; the

@@ -54,15 +54,12 @@ int run_in_process(const std::string& dir, const std::string& script, const std:
   return status;
 }
 
-int run_velmora(const std::string& dir, const std::string& script, const std::vector<std::string>& args,
-                std::string* output) {
-  std::string script_path = dir + "/script.txt";
-  write_file(script_path, script);
-  std::string log_path = dir + "/velmora-output.txt";
+pid_t start_velmora(const std::string& dir, const std::string& script_path, const std::vector<std::string>& args,
+                    const std::string& log_path) {
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    FILE* log = fopen(log_path.c_str(), "w");
+    FILE* log = log_path.empty() ? nullptr : fopen(log_path.c_str(), "w");
     if (log) {
       dup2(fileno(log), 1);
       dup2(fileno(log), 2);
@@ -75,8 +72,16 @@ int run_velmora(const std::string& dir, const std::string& script, const std::ve
     execv(VELMORA_BINARY, argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+int run_velmora(const std::string& dir, const std::string& script, const std::vector<std::string>& args,
+                std::string* output) {
+  std::string script_path = dir + "/script.txt";
+  write_file(script_path, script);
+  std::string log_path = dir + "/velmora-output.txt";
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(start_velmora(dir, script_path, args, log_path), &status, 0);
   if (output) *output = read_file(log_path);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -1,6 +1,8 @@
 // Running the whole program headless from a script, and looking at what it
 // left behind: files, the screen, the drawing store.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +33,12 @@ int run_in_process(const std::string& dir, const std::string& script, const std:
 // (and args after it); stdout and stderr go to *output. Returns the exit status.
 int run_velmora(const std::string& dir, const std::string& script, const std::vector<std::string>& args = {},
                 std::string* output = nullptr);
+
+// Starts the built velmora binary in dir with --script script_path (and
+// args after it) without waiting for it; stdout and stderr go to log_path
+// unless it is empty. Returns the child's process id.
+pid_t start_velmora(const std::string& dir, const std::string& script_path, const std::vector<std::string>& args = {},
+                    const std::string& log_path = "");
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& contents);
