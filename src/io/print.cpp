@@ -148,24 +148,25 @@ void come_back(const char* schematic_name) {
   mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "The print program could not\nbe started. Nothing was printed.");
 }
 
-// A name from the print program as the box shows it: printable characters
-// only, and no longer than the box's line.
+// What the print program hands over may hold any byte; the box shows
+// printable characters only.
+std::string printable(const std::string& text) {
+  std::string shown;
+  for (char c : text) shown += c >= ' ' && c < 127 ? c : '?';
+  return shown;
+}
+
+// A name as the box shows it: no longer than the box's line.
 std::string shown_name(const std::string& name) {
   constexpr size_t LONGEST = 40;
-  std::string shown;
-  for (char c : name) {
-    if (shown.size() == LONGEST) break;
-    shown += c >= ' ' && c < 127 ? c : '?';
-  }
-  return shown;
+  return printable(name.substr(0, LONGEST));
 }
 
 // The server's reason as the box shows it: printable characters, broken
 // at blanks into lines of the box's width, three lines at the most.
 std::string shown_reason(const std::string& reason) {
   constexpr size_t WIDTH = 40, LINES = 3;
-  std::string clean;
-  for (char c : reason) clean += c >= ' ' && c < 127 ? c : '?';
+  const std::string clean = printable(reason);
   std::string text;
   size_t start = 0;
   for (size_t line = 0; line < LINES && start < clean.size(); ++line) {
