@@ -10,6 +10,7 @@
 # pointer stays where the hand put it, and the saved file is the one the
 # same clicks make headless.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 velmora="$1"
 out_dir="${2:-$(pwd)}"
 menu_point="$3"   # prints where the kit draws a menu entry
@@ -26,12 +27,22 @@ trap cleanup EXIT
 
 # A free display number, chosen by the server itself.
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# No reset when the last client leaves: a client arriving during the reset,
+# like the second editor below, can find no server.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 # A loaded machine can take several seconds over the server's first start.
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "the X server did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# What the X server said, and whether it still runs, when a window fails.
+server_state() {
+  if kill -0 "$xvfb_pid" 2>/dev/null; then echo "the X server on $DISPLAY runs"; else echo "the X server has ended"; fi
+  cat "$work/xvfb.log"
+}
+# The server answers before any client is started.
+for _ in $(seq 100); do xdotool getmouselocation > /dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation > /dev/null 2>&1 || { echo "the X server does not answer"; server_state; exit 1; }
 
 cd "$work"
 # Starts the editor with the arguments given and waits for its window.
@@ -42,9 +53,10 @@ start_editor() {
   for _ in $(seq 300); do
     wid="$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | head -n1 || true)"
     [ -n "$wid" ] && break
+    kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
   done
-  [ -n "$wid" ] || { echo "no window appeared"; cat "$work/velmora.log"; exit 1; }
+  [ -n "$wid" ] || { echo "no window appeared"; cat "$work/velmora.log"; server_state; exit 1; }
   # The window may be made again while the renderer starts: wait until it stays.
   for _ in $(seq 20); do
     sleep 0.3
@@ -206,7 +218,7 @@ ls -A "$work" | grep -q '^\.velmora-' && { echo "Exit left a recovery file"; ls 
 # lead. After the scale the program moves its cursor to the screen's corner
 # as it always did; the host's pointer stays at the click that placed the
 # number. The same clicks as a headless script save the same file.
-library="$(cd "$(dirname "$0")/../../library" && pwd)"
+library="$(cd "$here/../../library" && pwd)"
 mkdir "$work/example"
 cp "$library/EXAMPLE.SCH" "$work/example/"
 cd "$work/example"

@@ -90,7 +90,12 @@ bool SdlBackend::open(std::string* error_message) {
   const char* driver = SDL_GetCurrentVideoDriver();
   bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
-    SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+    // A display named but not reached is another fault than none named.
+    const char* display = SDL_getenv("DISPLAY");
+    if (display && *display)
+      SDL_SetError("the display %s does not answer", display);
+    else
+      SDL_SetError("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
     return failed("cannot open a window: ");
   }
 
