@@ -31,7 +31,7 @@ add_custom_target(velmora_build_library DEPENDS ${CMAKE_BINARY_DIR}/library/.cop
 add_dependencies(velmora velmora_build_library)
 
 # --- Files made at build time: the icon's PNG sizes, the manual pages and the
-# changelog compressed as Debian wants them, the AppStream file with the version.
+# AppStream file with the version, the changelog compressed as Debian wants it.
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(GZIP gzip REQUIRED)
 if(NOT RSVG_CONVERT)
@@ -58,19 +58,13 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/velmora.metainfo.xml.in ${PACKAGING
 foreach(page velmora zorvel)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/${page}.1.in ${PACKAGING_OUT}/${page}.1 @ONLY)
 endforeach()
-foreach(pair velmora.1:${PACKAGING_OUT}/velmora.1 zorvel.1:${PACKAGING_OUT}/zorvel.1
-             changelog:${CMAKE_SOURCE_DIR}/packaging/changelog)
-  string(REPLACE ":" ";" parts ${pair})
-  list(GET parts 0 name)
-  list(GET parts 1 source)
-  # -n: no name or time stamp inside, so the same file gives the same bytes.
-  add_custom_command(
-    OUTPUT ${PACKAGING_OUT}/${name}.gz
-    COMMAND ${GZIP} -9n -c ${source} > ${PACKAGING_OUT}/${name}.gz
-    DEPENDS ${source}
-    COMMENT "Compressing ${name}")
-  list(APPEND VELMORA_MADE_FILES ${PACKAGING_OUT}/${name}.gz)
-endforeach()
+# -n: no name or time stamp inside, so the same file gives the same bytes.
+add_custom_command(
+  OUTPUT ${PACKAGING_OUT}/changelog.gz
+  COMMAND ${GZIP} -9n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${PACKAGING_OUT}/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the changelog")
+list(APPEND VELMORA_MADE_FILES ${PACKAGING_OUT}/changelog.gz)
 add_custom_target(velmora_packaging_files ALL DEPENDS ${VELMORA_MADE_FILES})
 
 # Everything the installed program needs built: what `make install` and
@@ -85,7 +79,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/library/ DESTINATION ${CMAKE_INSTALL_DATAD
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${PACKAGING_OUT}/velmora.1.gz ${PACKAGING_OUT}/zorvel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Plain under a prefix; the package compresses them, as Debian wants.
+install(FILES ${PACKAGING_OUT}/velmora.1 ${PACKAGING_OUT}/zorvel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PACKAGING_OUT}/velmora.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PACKAGING_OUT}/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -106,6 +101,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELMORA_HOMEPAGE})
 # The libraries the two programs really link, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/compress_manual_pages.cmake)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

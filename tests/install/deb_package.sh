@@ -25,7 +25,7 @@ echo "== lintian"
 lintian --fail-on error "$deb" || fail "lintian reports errors"
 
 echo "== files"
-"$source/tests/install/expected_files.sh" "$source" | sed 's|^|usr/|' > "$tmp/expected"
+"$source/tests/install/expected_files.sh" "$source" package | sed 's|^|usr/|' > "$tmp/expected"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort > "$tmp/packaged"
 diff -u "$tmp/expected" "$tmp/packaged" || fail "the package's files differ from the expected list"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
