@@ -62,8 +62,8 @@ build: deps $(BUILD)/CMakeCache.txt
 # Only what it runs: the editor and its print program, not the test suite.
 run: run-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target velmora zorvel
-	@sh tools/prepare-workspace.sh "$(WORKDIR)"
-	cd "$(WORKDIR)" && "$(CURDIR)/$(BUILD)/velmora" $(ARGS)
+	@mkdir -p "$(WORKDIR)"
+	cd "$(WORKDIR)" && VELMORA_WORKSPACE="$(WORKDIR)" "$(CURDIR)/$(BUILD)/velmora" --workspace $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600

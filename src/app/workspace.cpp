@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -50,12 +51,14 @@ std::string starter_library_dir() {
 }
 
 bool enter_workspace(std::string* error) {
+  // VELMORA_WORKSPACE puts it elsewhere (make run keeps one in the checkout).
+  const char* chosen = getenv("VELMORA_WORKSPACE");
   const std::string home = os_home_dir();
-  if (home.empty()) {
+  if ((!chosen || !*chosen) && home.empty()) {
     *error = "no home folder is known (set HOME) for the workspace";
     return false;
   }
-  const std::string workspace = home + OS_SEPARATOR + WORKSPACE_NAME;
+  const std::string workspace = chosen && *chosen ? std::string(chosen) : home + OS_SEPARATOR + WORKSPACE_NAME;
   if (!make_dir_if_missing(workspace, error)) return false;
   for (const char* folder : LIBRARY_FOLDERS)
     if (!make_dir_if_missing(workspace + OS_SEPARATOR + folder, error)) return false;

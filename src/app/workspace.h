@@ -1,6 +1,6 @@
-// The user's own working folder, $HOME/Velmora, which the editor started from
-// the desktop's menu works in: made on first use and given the starter
-// library installed beside the program.
+// The user's own working folder, $HOME/Velmora (or $VELMORA_WORKSPACE), which
+// the editor started from the desktop's menu works in: made on first use and
+// given the starter library installed beside the program.
 #pragma once
 #include <string>
 

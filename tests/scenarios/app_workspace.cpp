@@ -126,6 +126,21 @@ TEST_F(Workspace, ASchematicNamedBesideItIsTakenFromWhereTheProgramStarted) {
   EXPECT_GT(drawing_store.component_count, 0);
 }
 
+TEST_F(Workspace, VelmoraWorkspaceNamesTheFolderInPlaceOfTheHomes) {
+  TempDir elsewhere;
+  const std::string chosen = elsewhere.file("work");
+  setenv("VELMORA_WORKSPACE", chosen.c_str(), 1);
+  std::string output;
+  const int status =
+      run_velmora(started_in_.path(), "key Space\nmenu File > Save Diagram\ntype x\nkey Enter\nkey y\n", {"--workspace"}, &output);
+  unsetenv("VELMORA_WORKSPACE");
+  ASSERT_EQ(status, 0) << output;
+  for (const std::string& f : library_files())
+    EXPECT_EQ(read_file(chosen + "/" + f), read_file(LIBRARY + "/" + f)) << f;
+  EXPECT_TRUE(file_exists(chosen + "/X.SCH"));
+  EXPECT_FALSE(file_exists(workspace()));
+}
+
 TEST_F(Workspace, AnUnusableHomeIsReportedAndNothingRuns) {
   TempDir dir;
   write_file(dir.file("file"), "");

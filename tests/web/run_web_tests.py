@@ -82,8 +82,14 @@ def read_png_rgb(path):
 
 
 def prepare_folder(folder):
-    """The working folder as the page has it on its first start."""
-    subprocess.run(['sh', os.path.join(SOURCE, 'tools', 'prepare-workspace.sh'), folder], check=True)
+    """The working folder as the page has it on its first start: the starter
+    library's two folders and its schematics."""
+    library = os.path.join(SOURCE, 'library')
+    for sub in ('defiles', 'diagrams'):
+        shutil.copytree(os.path.join(library, sub), os.path.join(folder, sub), dirs_exist_ok=True)
+    for name in os.listdir(library):
+        if name.lower().endswith('.sch'):
+            shutil.copy(os.path.join(library, name), os.path.join(folder, name))
 
 
 def folder_files(folder):
