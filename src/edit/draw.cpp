@@ -124,8 +124,8 @@ void enter_line(float* x1, float* y1, float* x2, float* y2, int16_t* flags, int1
   }
   // The picks leave the whole screen as viewport: shift by the drawing
   // area's offset so the line lands where regeneration draws it.
-  float ox = 2 / view_window.scale_x;
-  float oy = 20 / view_window.scale_y;
+  float ox = DRAWING_AREA_X / view_window.scale_x;
+  float oy = DRAWING_AREA_Y / view_window.scale_y;
   draw_line_world(*x1 + ox, *y1 + oy, *x2 + ox, *y2 + oy, *flags, ENTITY_COLOUR);
   mplus_mouse_show();
   *cancel = 0;

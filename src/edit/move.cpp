@@ -77,8 +77,8 @@ int16_t follow_pointer(Follow* f, Show show, Hide hide) {
 
 // Previews are drawn over the whole screen, shifted onto the pixels where
 // the drawing window shows the world point.
-float preview_x(float x) { return x + 2 / view_window.scale_x; }
-float preview_y(float y) { return y + 20 / view_window.scale_y; }
+float preview_x(float x) { return x + DRAWING_AREA_X / view_window.scale_x; }
+float preview_y(float y) { return y + DRAWING_AREA_Y / view_window.scale_y; }
 
 void xor_segment(float x1, float y1, float x2, float y2) {
   draw_xor_line(preview_x(x1), preview_y(y1), preview_x(x2), preview_y(y2), MARK_COLOUR);
@@ -152,8 +152,8 @@ void run_move(const MoveTexts& texts, Pick pick, Draw draw, Drag drag) {
   }
 }
 
-}  // namespace
-
+// The drags: status 0, moved (the coordinates have had the pointer's point
+// less the base point added); 1, cancelled.
 int16_t drag_line(float* x1, float* y1, float* x2, float* y2, float base_x, float base_y) {
   Follow f{base_x, base_y, 0, 0, 0, 0, 0, 0, ' '};
   auto preview = [&](float dx, float dy) { xor_segment(*x1 + dx, *y1 + dy, *x2 + dx, *y2 + dy); };
@@ -211,6 +211,8 @@ int16_t drag_arc(float* cx, float* cy, float radius, float* start_x, float* star
   }
   return status;
 }
+
+}  // namespace
 
 void move_line() {
   run_move({"Pick line to move.  Is this it? (Y/N/B/ESC)      ", 61, "Select base point for line move."},

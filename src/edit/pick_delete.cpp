@@ -124,6 +124,23 @@ void step_lines(Taken taken) {
 
 EntityList<ArcEntity>* arc_list(int) { return &drawing_store.slots[0].arcs; }
 
+// An arc in dashes of the colour and the background colour: the highlight
+// of the arc a question is about.
+void draw_dashed_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
+                           int16_t tag, int16_t colour) {
+  DashedArcPiece pieces[DASHED_ARC_MAX_PIECES];
+  int n = dashed_arc_pieces(cx, cy, start_x, start_y, end_x, end_y, pieces);
+  for (int i = 0; i < n; ++i) {
+    float x1 = cx + radius * std::cos(pieces[i].from_angle);
+    float y1 = cy - radius * std::sin(pieces[i].from_angle);
+    float x2 = cx + radius * std::cos(pieces[i].to_angle);
+    float y2 = cy - radius * std::sin(pieces[i].to_angle);
+    // Equal end points would draw the whole circle; a piece of no length draws nothing.
+    if (x1 == x2 && y1 == y2) continue;
+    draw_arc_world(cx, cy, radius, x1, y1, x2, y2, tag, pieces[i].highlighted ? colour : screen_layout.background_colour);
+  }
+}
+
 void draw_arc_record(const ArcEntity& a, int16_t colour) {
   draw_arc_world(a.cx, a.cy, a.radius, a.start_x, a.start_y, a.end_x, a.end_y, a.tag, colour);
 }
@@ -300,19 +317,4 @@ int dashed_arc_pieces(float cx, float cy, float start_x, float start_y, float en
   bool before_highlighted = n > 0 && pieces[n - 1].highlighted;
   pieces[n++] = {a + static_cast<float>(k) * DASH_STEP, b, !before_highlighted};
   return n;
-}
-
-void draw_dashed_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
-                           int16_t tag, int16_t colour) {
-  DashedArcPiece pieces[DASHED_ARC_MAX_PIECES];
-  int n = dashed_arc_pieces(cx, cy, start_x, start_y, end_x, end_y, pieces);
-  for (int i = 0; i < n; ++i) {
-    float x1 = cx + radius * std::cos(pieces[i].from_angle);
-    float y1 = cy - radius * std::sin(pieces[i].from_angle);
-    float x2 = cx + radius * std::cos(pieces[i].to_angle);
-    float y2 = cy - radius * std::sin(pieces[i].to_angle);
-    // Equal end points would draw the whole circle; a piece of no length draws nothing.
-    if (x1 == x2 && y1 == y2) continue;
-    draw_arc_world(cx, cy, radius, x1, y1, x2, y2, tag, pieces[i].highlighted ? colour : screen_layout.background_colour);
-  }
 }

@@ -15,9 +15,6 @@ ArcEntity* pick_arc_entity(WindowHandle window, int16_t* cancel);
 // status 0 when there is one.
 TextEntity* pick_text_entity(WindowHandle window, int16_t slot, int16_t* status);
 
-void draw_dashed_arc_world(float cx, float cy, float radius, float start_x, float start_y, float end_x, float end_y,
-                           int16_t tag, int16_t colour);
-
 // One piece of the dashed arc highlight: from one screen angle to the next
 // (radians, counterclockwise on the screen), in the highlight colour or the
 // erase colour.
@@ -26,6 +23,6 @@ struct DashedArcPiece {
   bool highlighted;
 };
 constexpr int DASHED_ARC_MAX_PIECES = 80;
-// The pieces draw_dashed_arc_world draws, in order; returns how many.
+// The pieces of the arc highlight, in order; returns how many.
 int dashed_arc_pieces(float cx, float cy, float start_x, float start_y, float end_x, float end_y,
                       DashedArcPiece* pieces);

@@ -23,6 +23,11 @@ constexpr int HIGHLIGHT_COLOUR = 4;  // the candidate a question is about, warni
 // The drawing window's frame starts below the kit's menu bar and ends as
 // many pixel rows above the screen's last, which leaves the prompt line free.
 constexpr int DRAWING_WINDOW_INSET = MPLUS_MENU_BAR_HEIGHT;
+// The drawing area's pixel (0, 0) on the screen: inside the drawing window's
+// 2-pixel frame. What is drawn over the whole screen (the picks' marks, the
+// previews) is shifted by it to land where regeneration draws.
+constexpr int DRAWING_AREA_X = 2;
+constexpr int DRAWING_AREA_Y = DRAWING_WINDOW_INSET + 2;
 
 // The drawing pad: a square of PAD_SIDE drawing units whose corner (0, 0)
 // sits PAD_OFFSET_X, PAD_OFFSET_Y units of the pad's scale from the screen's

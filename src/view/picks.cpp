@@ -13,10 +13,6 @@
 
 namespace {
 
-// The drawing area's pixel (0, 0) on the screen: inside the 2-pixel frame of
-// the drawing window, which starts below the menu bar.
-constexpr int AREA_X = 2;
-constexpr int AREA_Y = DRAWING_WINDOW_INSET + 2;
 constexpr int CROSSHAIR_ARM = 5;
 constexpr int PLACEMENT_ARM = 10;
 constexpr int BOX_HALF_SIDE = 5;
@@ -75,8 +71,8 @@ void xor_rectangle(int x1, int y1, int x2, int y2) {
 
 // Where regeneration draws a world point, as a screen pixel.
 void main_mark_pixel(float x, float y, int* mx, int* my) {
-  *mx = world_to_pixel_x(x) + AREA_X;
-  *my = world_to_pixel_y(y) + AREA_Y;
+  *mx = world_to_pixel_x(x) + DRAWING_AREA_X;
+  *my = world_to_pixel_y(y) + DRAWING_AREA_Y;
 }
 
 void pad_mark_pixel(float x, float y, int* mx, int* my) {
