@@ -2,7 +2,8 @@
 // texts. When each of a character's pixel columns is the one before it or
 // the next (likewise its rows), its shape and which coordinates step fix
 // every end relative to the first column and row, so its strokes' pixels
-// are the same mask wherever it lies and at whatever zoom.
+// are the same mask wherever it lies and at whatever zoom. Speed alone, and
+// for the view's text drawing only.
 #pragma once
 #include <cstdint>
 

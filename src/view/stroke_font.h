@@ -11,6 +11,9 @@ struct Stroke {
   uint8_t x1, y1, x2, y2;
 };
 
+// What follows, to char_grid, serves the view's own text drawing and its
+// kept masks; others take a character's strokes from char_strokes.
+
 // A glyph's strokes over its distinct cell coordinates, each list ascending:
 // each end names an x and a y by index, so that a character places each
 // coordinate once.

@@ -38,10 +38,14 @@ void draw_arc_world(float cx, float cy, float radius, float start_x, float start
 void draw_char(unsigned char c, float size, float x, float y, int16_t colour);
 void draw_text_world(float x, float y, const char* text, float size, int16_t orientation, int16_t colour);
 
+// Clears the window and draws it anew: the snap grid when snap is on, then
+// every slot's texts, arcs and lines, then the connections' wires.
 void regenerate(WindowHandle window);
 // The grid points of the snap grid for the window in the current colour:
 // the drawing window's rule, or the pad's 0..5 square for any other window.
 void draw_grid(WindowHandle window);
+// The smallest and largest world coordinates of every entity: arcs by their
+// circle's square, texts by their point alone; +-1e20 inverted when empty.
 void compute_extents(float* xmin, float* ymin, float* xmax, float* ymax);
 // Widens extents so that every text's cells lie inside them whole (a
 // horizontal text runs right from its point, a vertical one down).
