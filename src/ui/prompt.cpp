@@ -73,10 +73,10 @@ void read_text_field(int16_t* status, char* destination, int16_t max_length) {
     }
     if (key == 0) {
       switch (read_key()) {
-        case 0x48: *status = FIELD_UP; break;
-        case 0x4D: *status = FIELD_RIGHT; break;
-        case 0x50: *status = FIELD_DOWN; break;
-        case 0x4B: *status = FIELD_LEFT; break;
+        case KEY_UP >> 8: *status = FIELD_UP; break;
+        case KEY_RIGHT >> 8: *status = FIELD_RIGHT; break;
+        case KEY_DOWN >> 8: *status = FIELD_DOWN; break;
+        case KEY_LEFT >> 8: *status = FIELD_LEFT; break;
         default: break;
       }
       ended = true;

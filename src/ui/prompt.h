@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+// How a text field ended: Enter, Escape, or an arrow key (to the field
+// above, right, below or left, for forms of several fields).
 constexpr int16_t FIELD_ENTER = 0;
 constexpr int16_t FIELD_ESCAPE = 1;
 constexpr int16_t FIELD_UP = 2;
@@ -18,12 +20,19 @@ int read_key();
 // everywhere except text fields.
 int read_char();
 
+// A field of max_length underscores at the text position, in the prompt
+// colour, edited with Backspace; *status is FIELD_* by the key that ended
+// it (another extended key ends it as Enter). The text typed so far goes
+// to destination, Escape and the arrows included.
 void read_text_field(int16_t* status, char* destination, int16_t max_length);
+// Waits for Y or N (either case): 1 for yes, 0 for no; other keys are passed over.
 int16_t ask_yes_no();
+// Cuts text at its first CR or LF.
 void strip_line_end(char* text);
+// Waits for the space bar; other keys are passed over.
 void wait_for_space();
 
-// Writes text at column 1 of the prompt line in colour 2 (the prompt convention).
+// Writes text at column 1 of the prompt line in PROMPT_COLOUR.
 void write_prompt(const char* text);
 // Writes count blanks at column 1 of the prompt line.
 void blank_prompt(int count);
