@@ -70,9 +70,18 @@ int parse_options(int argc, char** argv, Options* options) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (options_ended) {
+    if (options_ended || arg[0] != '-' || arg[1] == 0) {
       // After "--" every word is a name, however it begins.
-      if (!options->schematic) options->schematic = arg;
+      if (options->schematic) {
+        // A second name is most often a conversion's word mistyped; dropping
+        // it silently would open a window on the wrong thing.
+        fprintf(stderr,
+                "velmora: the editor opens one schematic, but '%s' and '%s' were given (the conversions are "
+                "export-dxf, export-netlist, export-kicad, render and print)\n",
+                options->schematic, arg);
+        return 2;
+      }
+      options->schematic = arg;
     } else if (strcmp(arg, "--") == 0) {
       options_ended = true;
     } else if (strcmp(arg, "--script") == 0 || strcmp(arg, "--screenshot") == 0 || strcmp(arg, "--video-mode") == 0) {
@@ -103,12 +112,11 @@ int parse_options(int argc, char** argv, Options* options) {
     } else if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
       usage(stdout);
       return -1;
-    } else if (arg[0] == '-' && arg[1] == '-') {
+    } else {
+      // A name that begins with '-' comes after "--".
       fprintf(stderr, "velmora: unknown option '%s'\n", arg);
       usage(stderr);
       return 2;
-    } else if (!options->schematic) {
-      options->schematic = arg;
     }
   }
   return 0;
@@ -194,7 +202,12 @@ void rebuild_screen() {
 }
 
 void load_command_line_file(const char* name) {
-  if (!name || !os_can_open_for_reading(name)) return;
+  if (!name) return;
+  if (!os_can_open_for_reading(name)) {
+    // The screen says nothing of it; a mistyped name is told here.
+    fprintf(stderr, "velmora: cannot open %s: %s; the editor starts with a new drawing\n", name, strerror(errno));
+    return;
+  }
   if (strlen(name) >= FILE_NAME_CAPACITY) {
     // The current file name holds 15 characters; a cut name would save
     // somewhere else, so the file is not taken and the user is told.
