@@ -133,6 +133,18 @@ int export_kicad(const char* in, const char* outdir) {
 
 bool is_conversion_command(const char* word) { return find_conversion(word) != nullptr; }
 
+void write_conversion_usages(FILE* out, const char* prefix) {
+  for (const Conversion& c : CONVERSIONS) fprintf(out, "%svelmora %s %s\n", prefix, c.command, c.names);
+}
+
+std::string conversion_words() {
+  std::string words;
+  const size_t count = sizeof CONVERSIONS / sizeof CONVERSIONS[0];
+  for (size_t i = 0; i < count; ++i)
+    words += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::string(CONVERSIONS[i].command);
+  return words;
+}
+
 int run_conversion(int argc, char** argv) {
   const Conversion* conversion = find_conversion(argv[0]);
   if (argc != 3) {

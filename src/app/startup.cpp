@@ -44,12 +44,10 @@ int chosen_mode = 0;
 void usage(FILE* out) {
   fputs(
       "usage: velmora [--integer-scale] [--workspace] [--] [SCHEMATIC]\n"
-      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--workspace] [--] [SCHEMATIC]\n"
-      "       velmora export-dxf IN.sch OUT.dxf\n"
-      "       velmora export-netlist IN.sch OUT.nlt\n"
-      "       velmora export-kicad IN.sch OUTDIR\n"
-      "       velmora render IN.sch OUT.png\n"
-      "       velmora print IN.sch OUT.pdf|OUT.svg\n"
+      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--workspace] [--] [SCHEMATIC]\n",
+      out);
+  write_conversion_usages(out, "       ");
+  fputs(
       "       velmora --version | --help\n"
       "\n"
       "  --integer-scale     keep the picture to whole multiples of its size, with black borders\n"
@@ -75,10 +73,8 @@ int parse_options(int argc, char** argv, Options* options) {
       if (options->schematic) {
         // A second name is most often a conversion's word mistyped; dropping
         // it silently would open a window on the wrong thing.
-        fprintf(stderr,
-                "velmora: the editor opens one schematic, but '%s' and '%s' were given (the conversions are "
-                "export-dxf, export-netlist, export-kicad, render and print)\n",
-                options->schematic, arg);
+        fprintf(stderr, "velmora: the editor opens one schematic, but '%s' and '%s' were given (the conversions are %s)\n",
+                options->schematic, arg, conversion_words().c_str());
         return 2;
       }
       options->schematic = arg;
