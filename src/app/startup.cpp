@@ -144,23 +144,35 @@ void show_title_screen() {
 
 // Enters the directory, or creates it when that fails; a failure to create
 // is not reported (later reads and writes there fail in their own words).
-void ensure_working_dir(const char* dir) {
+// True when it was made.
+bool ensure_working_dir(const char* dir) {
   std::string existing = os_resolve_name(dir);
-  if (os_change_dir(existing.c_str()))
+  if (os_change_dir(existing.c_str())) {
     os_change_dir("..");
-  else
-    os_make_dir(dir);
+    return false;
+  }
+  return os_make_dir(dir);
 }
 
-void set_up_working_dirs() {
+// The folders made empty leave the lists of definition files and symbols
+// empty; someone who started the window in the wrong folder is told where.
+void set_up_working_dirs(bool tell_made) {
   if (!os_current_dir(start_dir, sizeof start_dir)) start_dir[0] = 0;
   // A root ends with the separator; cut it so the joined names hold one.
   size_t length = strlen(start_dir);
   if (length > 0 && start_dir[length - 1] == OS_SEPARATOR) start_dir[length - 1] = 0;
   snprintf(defiles_dir, sizeof defiles_dir, "%s%cdefiles", start_dir, OS_SEPARATOR);
   snprintf(diagrams_dir, sizeof diagrams_dir, "%s%cdiagrams", start_dir, OS_SEPARATOR);
-  ensure_working_dir(defiles_dir);
-  ensure_working_dir(diagrams_dir);
+  const bool made_defiles = ensure_working_dir(defiles_dir);
+  const bool made_diagrams = ensure_working_dir(diagrams_dir);
+  if (!tell_made || !(made_defiles || made_diagrams)) return;
+  const char* made = made_defiles && made_diagrams ? "the folders defiles and diagrams"
+                     : made_defiles                ? "the folder defiles"
+                                                   : "the folder diagrams";
+  fprintf(stderr,
+          "velmora: made %s in %s, empty: nothing to place yet (velmora --workspace works in a folder that holds "
+          "the starter library)\n",
+          made, start_dir[0] ? start_dir : "the current folder");
 }
 
 bool choose_graphics_mode() {
@@ -224,7 +236,7 @@ void shut_down() {
 }
 
 // Start-up in its fixed order, the command loop, then the exit order.
-int run_editor(const char* schematic) {
+int run_editor(const char* schematic, bool in_window) {
   os_set_device_error_handler(device_error_handler);
   install_store_failure_report();
   install_window_input_handlers();
@@ -234,7 +246,7 @@ int run_editor(const char* schematic) {
     set_current_file_name(INITIAL_FILE_NAME);
     reset_menu_flags();
     gr_set_text_colour(PROMPT_COLOUR);
-    set_up_working_dirs();
+    set_up_working_dirs(in_window);
     drawing_store.component_count = 0;
     drawing_store.connection_count = 0;
     if (!choose_graphics_mode()) {
@@ -338,7 +350,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
 
   int result;
   try {
-    result = run_editor(options.schematic);
+    result = run_editor(options.schematic, !options.script);
   } catch (const ScriptEnded&) {
     result = 0;
   }
