@@ -1,5 +1,6 @@
 // Conversions from the command line, without a window: a schematic to DXF,
-// to a netlist, to a picture of the drawing, or to a printed PDF.
+// to a netlist, to a KiCad project, to a picture of the drawing, or to a
+// printed PDF; and the words and usage lines that name them.
 #pragma once
 #include <cstdio>
 #include <string>

@@ -69,7 +69,7 @@ int parse_options(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (options_ended || arg[0] != '-' || arg[1] == 0) {
-      // After "--" every word is a name, however it begins.
+      // A name: every word after "--", however it begins, and "-" alone.
       if (options->schematic) {
         // A second name is most often a conversion's word mistyped; dropping
         // it silently would open a window on the wrong thing.
