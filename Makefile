@@ -125,7 +125,7 @@ test-kicad: kicad-deps build
 
 # Figures of the browser edition (download size, start, idle processor time,
 # regeneration against the desktop build measured in the same run).
-FULL_DRAWING_SCRIPT ?= $(CURDIR)/../shared/bench/full_drawing.py
+FULL_DRAWING_SCRIPT ?= $(CURDIR)/bench/scripts/full_drawing.py
 bench-web: web build
 	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD) --velmora $(BUILD)/velmora --full-drawing-script $(FULL_DRAWING_SCRIPT)
 

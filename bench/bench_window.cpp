@@ -104,11 +104,23 @@ long cpu_ticks(pid_t pid) {
 
 int run(const std::string& command) { return system(command.c_str()); }
 
+// Where the editors of these figures run: the editor makes its working
+// folders and its lock where it starts, which must not be the checkout.
+const char* scratch_folder() {
+  static std::string folder = [] {
+    char name[] = "/tmp/velmora-bench-XXXXXX";
+    std::string made = mkdtemp(name) ? name : "";
+    if (!made.empty()) atexit([] { std::filesystem::remove_all(scratch_folder()); });
+    return made;
+  }();
+  return folder.empty() ? nullptr : folder.c_str();
+}
+
 // Milliseconds from launch to the end of a program that exits once its
 // first frame is shown; negative when it failed.
 double first_frame_ms(const std::vector<std::string>& command, const std::string& display) {
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = spawn(command, {"DISPLAY=" + display, "VELMORA_EXIT_AFTER_FIRST_FRAME=1"});
+  pid_t pid = spawn(command, {"DISPLAY=" + display, "VELMORA_EXIT_AFTER_FIRST_FRAME=1"}, scratch_folder());
   if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
@@ -255,7 +267,7 @@ void BM_IdleEditorInAPickCpuPercent(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    pid_t pid = spawn({VELMORA_BINARY}, {"DISPLAY=" + display});
+    pid_t pid = spawn({VELMORA_BINARY}, {"DISPLAY=" + display}, scratch_folder());
     std::string x = "DISPLAY=" + display + " xdotool ";
     run(x + "search --sync --onlyvisible --pid " + std::to_string(pid) + " > /dev/null");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

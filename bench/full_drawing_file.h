@@ -1,6 +1,6 @@
 // The full drawing the speed figures are measured on: a schematic file
-// written by a script kept beside the project (its path is a build
-// setting), with texts and dots weighed as in real schematics.
+// written by bench/scripts/full_drawing.py (another script can be named by
+// a build setting), with texts and dots weighed as in real schematics.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 // The editor's commands, one row each: the code its menu entry returns, the
 // name undo gives the change it makes, and the routine that carries it out.
-// A new command is a row here and an entry in the menu tree.
+// A new command is a code in ui/command_codes.h, a row here and an entry in
+// the menu tree.
 #pragma once
 #include "ui/command_codes.h"
 

@@ -161,8 +161,14 @@ void set_up_working_dirs(bool tell_made) {
   // A root ends with the separator; cut it so the joined names hold one.
   size_t length = strlen(start_dir);
   if (length > 0 && start_dir[length - 1] == OS_SEPARATOR) start_dir[length - 1] = 0;
-  snprintf(defiles_dir, sizeof defiles_dir, "%s%cdefiles", start_dir, OS_SEPARATOR);
-  snprintf(diagrams_dir, sizeof diagrams_dir, "%s%cdiagrams", start_dir, OS_SEPARATOR);
+  // A start folder too deep for the joined name: the folder's own name,
+  // which the current folder still resolves, rather than a cut path.
+  auto join = [](char* out, size_t size, const char* folder) {
+    const int n = snprintf(out, size, "%s%c%s", start_dir, OS_SEPARATOR, folder);
+    if (n < 0 || static_cast<size_t>(n) >= size) snprintf(out, size, "%s", folder);
+  };
+  join(defiles_dir, sizeof defiles_dir, "defiles");
+  join(diagrams_dir, sizeof diagrams_dir, "diagrams");
   const bool made_defiles = ensure_working_dir(defiles_dir);
   const bool made_diagrams = ensure_working_dir(diagrams_dir);
   if (!tell_made || !(made_defiles || made_diagrams)) return;

@@ -37,7 +37,8 @@ TEST(CommandTable, EveryChoiceReachesARoutineAndEveryRowAChoice) {
     ASSERT_NE(command, nullptr) << "code " << code;
     EXPECT_NE(command->run, nullptr) << "code " << code;
   }
-  for (int code = 0; code <= COMMAND_REDO + 1; ++code) {
+  // Far past the last code, so that a row added with a new code is seen too.
+  for (int code = 0; code < 1000; ++code) {
     if (find_command(static_cast<CommandCode>(code))) {
       EXPECT_EQ(chosen.count(code), 1u) << "code " << code;
     }
