@@ -5,7 +5,8 @@ and has its pads where the definition file puts them; the netlist goes into a
 new board as the PCB editor's Import Netlist puts it (footprints by
 reference, each pad its net), with no error; the board's nets are exactly the
 groups of pins the connections join; the design-rule check finds nothing on
-the starter library's parts.
+the starter library's parts; an export again into the project keeps the
+board's setup that KiCad wrote into the project file.
 
 usage: check_kicad.py --velmora BUILD/velmora [--picture OUT.svg]
 Run from the repository root (the starter library is read from library/).
