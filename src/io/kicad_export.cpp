@@ -486,7 +486,7 @@ void build_kicad_project(const std::string& name, const std::string& source, con
   const std::vector<KicadNet> nets = kicad_nets(components, warnings);
   project->files.push_back({"fp-lib-table", format_library_table(name)});
   project->files.push_back({name + ".net", format_netlist_file(source, components, nets)});
-  project->files.push_back({name + ".kicad_pro", format_project_file(name)});
+  project->files.push_back({name + ".kicad_pro", format_project_file(name), true});
 }
 
 bool write_kicad_project(const std::string& outdir, const KicadProject& project, std::string* error) {
@@ -508,9 +508,14 @@ bool write_kicad_project(const std::string& outdir, const KicadProject& project,
   bool ok = make_folder(outdir);
   for (const std::string& folder : project.folders) ok = ok && make_folder(path_in(outdir, folder));
   std::vector<OsReplacingFile> files(project.files.size());
+  std::vector<unsigned char> kept(project.files.size(), 0);
   for (size_t i = 0; ok && i < project.files.size(); ++i) {
     const std::string path = path_in(outdir, project.files[i].path);
     const std::string& contents = project.files[i].contents;
+    if (project.files[i].kept_when_present && os_can_open_for_reading(path.c_str())) {
+      kept[i] = 1;
+      continue;
+    }
     if (!os_replacing_open(path.c_str(), &files[i]) ||
         !os_replacing_write(&files[i], contents.data(), contents.size()) || !os_replacing_close(&files[i])) {
       if (files[i].error) errno = files[i].error;
@@ -520,6 +525,7 @@ bool write_kicad_project(const std::string& outdir, const KicadProject& project,
   }
   // Every file is whole on the medium; only now do they take their names.
   for (size_t i = 0; ok && i < files.size(); ++i) {
+    if (kept[i]) continue;
     if (!os_replacing_commit(&files[i])) {
       *error = "cannot write " + path_in(outdir, project.files[i].path) + ": " + std::strerror(errno) +
                (i == 0 ? "; the project was not written" : "; only the files before it were written");

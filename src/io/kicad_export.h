@@ -56,6 +56,9 @@ std::string kicad_quoted(const std::string& text);
 struct KicadFile {
   std::string path;
   std::string contents;
+  // Written only where the folder has no such file yet: KiCad keeps the
+  // board's setup in the project file, which an export again must not undo.
+  bool kept_when_present = false;
 };
 struct KicadProject {
   std::string name;
@@ -65,10 +68,11 @@ struct KicadProject {
 void build_kicad_project(const std::string& name, const std::string& source, const std::string& defiles_folder,
                          KicadProject* project, std::vector<std::string>* warnings);
 
-// Writes every file of the project into outdir (made if missing): all of
-// them are written in full before any replaces its name, so that a failure
-// leaves the folder as it was (and takes away the folders it made). On
-// failure *error says which file and why.
+// Writes every file of the project into outdir (made if missing), but for
+// those kept when present that are there already: all of them are written
+// in full before any replaces its name, so that a failure leaves the folder
+// as it was (and takes away the folders it made). On failure *error says
+// which file and why.
 bool write_kicad_project(const std::string& outdir, const KicadProject& project, std::string* error);
 
 // The export as the command line runs it: the project named after the

@@ -304,4 +304,42 @@ TEST_F(KicadProjectTest, AFailedFileLeavesNoHalfProject) {
             4);
 }
 
+std::string read_file(const std::string& path) {
+  std::string contents;
+  EXPECT_TRUE(os_read_file(path.c_str(), &contents)) << path;
+  return contents;
+}
+
+// KiCad fills the project file with the board's setup when it opens the
+// project; exporting again after the drawing changed brings a new netlist
+// and keeps that setup.
+TEST_F(KicadProjectTest, AnExportAgainKeepsTheProjectFileKicadWrote) {
+  place_component(1, "r", "R1", 2, 1, 0, 0);
+  copy_field(drawing_store.slots[1].definition_file, DEFINITION_FILE_CAPACITY, "AXIAL2.DEF");
+  place_component(2, "s", "R2", 2, 1, 2, 0);
+  copy_field(drawing_store.slots[2].definition_file, DEFINITION_FILE_CAPACITY, "AXIAL2.DEF");
+  KicadProject project;
+  std::vector<std::string> warnings;
+  build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  const std::string out = dir_ + "/out";
+  std::string error;
+  ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
+  EXPECT_EQ(read_file(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
+
+  const std::string kicads = "{\n  \"board\": {\"design_settings\": {\"rules\": {\"min_clearance\": 0.3}}}\n}\n";
+  std::ofstream(out + "/AMP.kicad_pro") << kicads;
+  add_connection(1, "R1", 2, "R2", 1);
+  build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
+  EXPECT_EQ(read_file(out + "/AMP.kicad_pro"), kicads);
+  EXPECT_EQ(read_file(out + "/AMP.net"), file_named(project, "AMP.net")->contents);
+  EXPECT_NE(read_file(out + "/AMP.net").find("(node (ref \"R2\") (pin \"1\"))"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 4);
+
+  // Taken away, it is written again.
+  std::filesystem::remove(out + "/AMP.kicad_pro");
+  ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
+  EXPECT_EQ(read_file(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
+}
+
 }  // namespace

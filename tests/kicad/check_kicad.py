@@ -5,7 +5,8 @@ and has its pads where the definition file puts them; the netlist goes into a
 new board as the PCB editor's Import Netlist puts it (footprints by
 reference, each pad its net), with no error; the board's nets are exactly the
 groups of pins the connections join; the design-rule check finds nothing on
-the starter library's parts.
+the starter library's parts; an export again into the project keeps the
+board's setup that KiCad wrote into the project file.
 
 usage: check_kicad.py --velmora BUILD/velmora [--picture OUT.svg]
 Run from the repository root (the starter library is read from library/).
@@ -327,6 +328,33 @@ def check_project(velmora, schematic, work, label, run_drc, picture=None, expect
         print("%s: design-rule check: %d violations" % (label, count))
     if picture:
         plot(board, out, picture)
+    check_export_again(velmora, schematic, out, label)
+
+
+def check_export_again(velmora, schematic, out, label):
+    """The board's setup, which KiCad keeps in the project file, outlives an
+    export again into the same project."""
+    name = os.path.splitext(os.path.basename(schematic))[0]
+    path = os.path.join(out, name + ".kicad_pcb")
+    board = pcbnew.BOARD()
+    board.GetDesignSettings().m_MinClearance = pcbnew.FromMM(0.3)
+    pcbnew.SaveBoard(path, board)  # the project file too, as KiCad writes it
+    run = subprocess.run([velmora, "export-kicad", schematic, out], capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("%s: export-kicad again failed: %s" % (label, run.stderr))
+        return
+    # Read back by a KiCad of its own: this one keeps the project it saved.
+    read = subprocess.run([sys.executable, "-c", "import sys, pcbnew\n"
+                           "print(pcbnew.ToMM(pcbnew.LoadBoard(sys.argv[1]).GetDesignSettings().m_MinClearance))",
+                           path], capture_output=True, text=True)
+    try:
+        clearance = float(read.stdout.split()[-1])
+    except (IndexError, ValueError):
+        fail("%s: KiCad did not read the board back: %s" % (label, read.stderr))
+        return
+    if abs(clearance - 0.3) > 1e-6:
+        fail("%s: after an export again the board's minimum clearance is %g mm, not the 0.3 set" % (label, clearance))
+    print("%s: exported again, the board's setup kept: %s" % (label, abs(clearance - 0.3) <= 1e-6))
 
 
 def plot(board, work, picture):
