@@ -95,7 +95,8 @@
     running = true;
     woken = false;
     document.getElementById('ended').hidden = true;
-    canvas.focus();
+    if (document.getElementById('printout').hidden) canvas.focus();
+    else document.getElementById('printout-close').focus();
     const stack = module.stackSave();
     let handOver = null;
     try {
@@ -121,6 +122,7 @@
     document.getElementById('ended').hidden = false;
     say('The editor has ended. "Start again" over the screen starts it afresh; the working folder stays as it is.');
     document.getElementById('restart').focus();
+    showKeysAway();
   }
 
   // As the desktop print program does: the plot file as a page, printed,
@@ -342,13 +344,20 @@
     return b;
   }
 
+  // The program's own recovery file is no file of the user's: renamed or
+  // deleted from the panel, the changes it keeps would be lost.
+  function isRecoveryFile(name) { return /^\.velmora-/.test(name); }
+
   let shownNames = '';
   function showFiles() {
-    const names = listFiles();
+    const names = listFiles().filter((n) => !isRecoveryFile(n));
     // Rebuilt only when the folder changed, so a link stays while it is used.
     if (names.join('\n') === shownNames) return;
     shownNames = names.join('\n');
     const list = document.getElementById('files');
+    // A button of the list that goes with it would leave the keys with
+    // nobody; they go back to the screen.
+    const hadFocus = list.contains(document.activeElement);
     list.textContent = '';
     for (const name of names) {
       const item = document.createElement('li');
@@ -366,6 +375,7 @@
         if (link.dataset.url) URL.revokeObjectURL(link.dataset.url);
         link.dataset.url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         link.href = link.dataset.url;
+        say('Offered ' + name + ' for download.');
       });
       item.appendChild(link);
       if (isSchematic(name)) {
@@ -377,6 +387,7 @@
       item.appendChild(button('delete', 'Delete', 'Delete ' + name, () => deleteFile(name)));
       list.appendChild(item);
     }
+    if (hadFocus) canvas.focus();
   }
 
   function renameFile(name) {
@@ -395,7 +406,11 @@
         try { module.FS.mkdir(parts.slice(0, i + 1).join('/')); } catch (e) { /* there already */ }
       }
       module.FS.rename(from, to);
-      say('Renamed ' + name + ' to ' + wanted + '.');
+      // Kept as asked, but said: the editor could not open it by that name.
+      const leaf = wanted.split('/').pop();
+      say('Renamed ' + name + ' to ' + wanted + '.' + (!fitsFileField(leaf)
+        ? ' The editor\'s file names have at most 8 letters or digits before the extension, so it cannot open '
+          + leaf + ' by that name.' : ''));
     } catch (e) {
       say(name + ' could not be renamed to ' + wanted + '.');
     }
@@ -465,13 +480,19 @@
 
   // --- Files from the user's disk.
 
-  // A name the editor's file fields can take: at most 8 letters, digits,
-  // '_' or '-' before the extension, and no other file's name in any case.
-  function loadableName(name, bytes) {
+  // The editor's file fields take at most 8 letters, digits, '_' or '-'
+  // before the extension.
+  function fitsFileField(name) {
     const dot = name.lastIndexOf('.');
     const stem = dot > 0 ? name.slice(0, dot) : name, extension = dot > 0 ? name.slice(dot) : '';
-    if (stem.length <= NAME_STEM_MAX && /^[A-Za-z0-9_-]+$/.test(stem) && /^[.A-Za-z0-9_-]*$/.test(extension))
-      return name;
+    return stem.length <= NAME_STEM_MAX && /^[A-Za-z0-9_-]+$/.test(stem) && /^[.A-Za-z0-9_-]*$/.test(extension);
+  }
+
+  // A name the editor's file fields can take, and no other file's name in any case.
+  function loadableName(name, bytes) {
+    if (fitsFileField(name)) return name;
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name, extension = dot > 0 ? name.slice(dot) : '';
     const tidy = stem.replace(/[^A-Za-z0-9_-]/g, '').toUpperCase() || 'FILE';
     const ext = extension.replace(/[^.A-Za-z0-9_-]/g, '').toUpperCase();
     const taken = new Map(listFiles().map((n) => [n.toLowerCase(), n]));
@@ -582,11 +603,44 @@
     }
   }, { passive: false });
 
+  // While the editor runs and nothing lies over its screen, the page says so
+  // when the keys go elsewhere: a click on the panel takes them away unseen.
+  const keysAway = document.getElementById('keys-away');
+  function showKeysAway() {
+    const covered = !document.getElementById('ended').hidden || !document.getElementById('printout').hidden;
+    // With nothing focused the keys still reach the editor (below).
+    const away = document.activeElement && document.activeElement !== canvas && document.activeElement !== document.body;
+    keysAway.hidden = !running || covered || !away || !document.hasFocus();
+  }
+  canvas.addEventListener('focus', showKeysAway);
+  canvas.addEventListener('blur', () => setTimeout(showKeysAway, 0));
+  window.addEventListener('focus', showKeysAway);
+  window.addEventListener('blur', showKeysAway);
+
+  // A key pressed while nothing of the page has the focus (the panel's
+  // background was clicked, or a button of it went away) is the editor's.
+  document.addEventListener('keydown', (e) => {
+    if (e.target !== document.body && e.target !== document.documentElement) return;
+    if (!running || !document.getElementById('ended').hidden || !document.getElementById('printout').hidden) return;
+    canvas.focus();
+    const again = new KeyboardEvent('keydown', {
+      key: e.key, code: e.code, location: e.location, repeat: e.repeat, bubbles: true, cancelable: true,
+      ctrlKey: e.ctrlKey, altKey: e.altKey, shiftKey: e.shiftKey, metaKey: e.metaKey });
+    if (!canvas.dispatchEvent(again)) e.preventDefault();
+  });
+
   document.getElementById('restart').addEventListener('click', () => run(''));
-  document.getElementById('printout-close').addEventListener('click', () => {
+  function closePrintout() {
     document.getElementById('printout').hidden = true;
     say('');
     canvas.focus();
+  }
+  document.getElementById('printout-close').addEventListener('click', closePrintout);
+  // The printed page is a dialog: Escape closes it, as it does the editor's own.
+  document.getElementById('printout').addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    closePrintout();
   });
   document.getElementById('printout-print').addEventListener('click', () => window.print());
   document.getElementById('printout-download').addEventListener('click', () => {
