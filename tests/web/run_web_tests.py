@@ -623,6 +623,25 @@ class LayoutTest(PageTest):
             expected = 640 * int(fit // 640) if fit >= 1280 else fit
             self.assertAlmostEqual(shown_w, expected, delta=4, msg='screen width at %dx%d' % (width, height))
 
+    def test_a_long_message_shows_in_whole_lines_with_the_files_still_in_view(self):
+        # The longest message of the page, the second tab's.
+        long_message = ('The editor is open in another tab or window of this browser, which keeps the working '
+                        'folder. This tab does not keep it: what you save here is listed below and lasts only '
+                        'until this tab is closed, so download what you want to keep.')
+        self.page.driver.execute_script('document.querySelector("[data-status]").textContent = arguments[0];',
+                                        long_message)
+        for width, height in self.SIZES:
+            self.show_at(width, height)
+            shown = self.page.driver.execute_script(
+                'const s = document.querySelector("[data-status]");'
+                'return [s.clientHeight, s.scrollHeight, parseFloat(getComputedStyle(s).lineHeight)];')
+            client, whole, line = shown
+            self.assertLessEqual(whole, client, 'the message is cut at %dx%d' % (width, height))
+            self.assertAlmostEqual(client / line, round(client / line), delta=0.05,
+                                   msg='part of a line shows at %dx%d' % (width, height))
+            b = self.boxes()
+            self.assertInView(b['file'], b['view'], 'the first file at %dx%d' % (width, height))
+
     def test_the_help_can_be_hidden_and_stays_hidden(self):
         driver = self.page.driver
         help_text = driver.find_element(By.ID, 'help-text')
@@ -754,6 +773,31 @@ class FilePanelTest(PageTest):
         self.assertEqual(self.page.read_file('BOARD.SCH'), example)
         self.assertIn('diagrams/RES.DIA', names)
 
+    def test_the_recovery_file_is_left_out_of_the_list(self):
+        self.feed('key Space\nmenu Entities > Draw > Line\nwclick 1 1\nwclick 2 1\nkey Esc\n')
+        recovery = wait_for(lambda: [n for n in self.page.list_files() if is_recovery_file(n)])
+        self.assertTrue(recovery, 'no recovery file was written')
+        time.sleep(0.5)  # the list follows the folder
+        shown = self.page.driver.execute_script(
+            'return Array.from(document.querySelectorAll("[data-file]")).map((e) => e.dataset.file);')
+        self.assertEqual(shown, [n for n in self.page.list_files() if not is_recovery_file(n)])
+
+    def test_download_and_rename_say_what_they_did(self):
+        driver = self.page.driver
+        status = lambda: driver.find_element(By.CSS_SELECTOR, '[data-status]').text
+        self.act('EXAMPLE.SCH', 'download')
+        self.assertEqual(status(), 'Offered EXAMPLE.SCH for download.')
+        self.assertEqual(self.downloaded('EXAMPLE.SCH'), self.page.read_file('EXAMPLE.SCH'))
+        # A name the editor's file fields cannot take is kept, and said to be out of its reach.
+        name = 'EXAMPLE.SCH'
+        for wanted, out_of_reach in [('amplifier_v3.sch', True), ('AMP3.SCH', False), ('parts/my part.sch', True)]:
+            driver.execute_script('window.prompt = () => arguments[0];', wanted)
+            self.act(name, 'rename')
+            self.assertTrue(self.item(wanted), wanted)
+            self.assertTrue(status().startswith('Renamed %s to %s.' % (name, wanted)), status())
+            self.assertEqual('cannot open' in status(), out_of_reach, status())
+            name = wanted
+
     def upload_as(self, name, data):
         top = tempfile.mkdtemp(prefix='velmora-upload-')
         self.addCleanup(shutil.rmtree, top, True)
@@ -859,6 +903,69 @@ class SafetyTest(PageTest):
             '  {key, code, ctrlKey: true, bubbles: true, cancelable: true}); c.dispatchEvent(e); return e.defaultPrevented; });',
             [['+', 'Equal'], ['=', 'Equal'], ['-', 'Minus'], ['0', 'Digit0'], ['+', 'NumpadAdd'], ['z', 'KeyZ']])
         self.assertEqual(taken, [False, False, False, False, False, True])
+
+
+class FocusTest(PageTest):
+    """Where the keys go once the panel has been used with the mouse."""
+
+    def active(self):
+        return self.page.driver.execute_script('return document.activeElement.id || document.activeElement.tagName;')
+
+    def keys_away_shown(self):
+        return self.page.driver.find_element(By.ID, 'keys-away').is_displayed()
+
+    def wait_until_waiting(self):
+        InputTest.wait_until_waiting(self)
+
+    def alt_f(self):
+        ActionChains(self.page.driver).key_down(Keys.ALT).send_keys('f').key_up(Keys.ALT).perform()
+        self.wait_until_waiting()
+
+    def test_keys_go_back_to_the_screen_or_the_page_says_where_they_are(self):
+        driver = self.page.driver
+        self.feed('key Space\n')
+        self.assertFalse(self.keys_away_shown())
+        # A button that stays keeps the keys, and the screen says so until it is clicked.
+        driver.find_element(By.ID, 'help-toggle').click()
+        self.assertEqual(self.active(), 'help-toggle')
+        self.assertTrue(self.keys_away_shown())
+        InputTest.click_pixel(self, 300, 200)
+        self.assertEqual(self.active(), 'screen')
+        self.assertFalse(self.keys_away_shown())
+        # A button that goes with the rebuilt list gives the keys back to the screen.
+        driver.find_element(By.CSS_SELECTOR, '[data-file="EXAMPLE.SCH"] [data-action="dxf"]').click()
+        wait_for(lambda: 'Wrote EXAMPLE.dxf' in driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+        self.assertEqual(self.active(), 'screen')
+        self.alt_f()
+        script = 'key Space\nmove 300 200\nkey Alt+F\n'
+        self.assertSameScreen(self.desktop().run(script), 'Alt+F after a conversion')
+        # With nothing focused (the panel's background clicked) keys still reach the editor.
+        self.feed('key Esc\n')
+        ActionChains(driver).move_to_element_with_offset(driver.find_element(By.ID, 'folder-heading'), 0, 0) \
+            .click().perform()
+        self.assertEqual(self.active(), 'BODY')
+        self.assertFalse(self.keys_away_shown())
+        self.alt_f()
+        self.assertEqual(self.active(), 'screen')
+        self.assertSameScreen(self.desktop().run(script + 'key Esc\nkey Alt+F\n'), 'Alt+F with nothing focused')
+
+    def test_escape_closes_the_printed_page_and_the_keys_go_to_the_editor_again(self):
+        driver = self.page.driver
+        driver.execute_script('window.print = () => {};')
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        self.page.write_file('SMALL.SCH', small)
+        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
+                  'menu File > Print Drawing > Total\n')
+        self.assertTrue(driver.find_element(By.ID, 'printout').is_displayed())
+        # The dialog has the keys, not the editor hidden behind it.
+        self.assertEqual(self.active(), 'printout-close')
+        ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+        self.assertFalse(driver.find_element(By.ID, 'printout').is_displayed())
+        self.assertEqual(self.active(), 'screen')
+        ActionChains(driver).send_keys(' ').perform()
+        self.wait_until_waiting()
+        desktop = self.desktop({'SMALL.SCH': small})
+        self.assertSameScreen(desktop.run('key Space\n', ['small.sch']), 'the first key after the printed page')
 
 
 # Records the policy's violations from the first moment of every page.
