@@ -713,10 +713,28 @@
 
   // --- Loading the program.
 
+  // Said until the title screen shows, and instead of it when the program
+  // cannot be loaded: a black screen alone leaves nobody the wiser.
+  const LOADING = 'Loading the editor…';
+  say(LOADING);
+  ready.then(() => { if (statusLine.textContent === LOADING) say(''); });
+  let loadFailed = false;
+  function notLoaded(what) {
+    if (loadFailed || module) return;  // the first reason is the one
+    loadFailed = true;
+    say('The editor could not be loaded (' + what + '). The page needs all of its files from a web server ' +
+        '(make serve, or any static server).');
+  }
+  if (location.protocol === 'file:') notLoaded('a page opened from the disk as a file cannot fetch its program');
+  // An error before the program runs is one of its files failing to arrive.
+  window.addEventListener('error', (e) => notLoaded(e.message || 'one of its files did not arrive'));
+
   window.Module = {
     velmoraPage: page,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    // The details are the console's; the status line says what to do.
+    onAbort(what) { console.error(what); notLoaded('velmora.wasm could not be fetched or started'); },
     async onRuntimeInitialized() {
       module = window.Module;
       const FS = module.FS;
@@ -742,5 +760,6 @@
   };
   const script = document.createElement('script');
   script.src = 'velmora.js';
+  script.onerror = () => notLoaded('velmora.js did not arrive');
   document.body.appendChild(script);
 })();

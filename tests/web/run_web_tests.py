@@ -1059,6 +1059,39 @@ class ServeTest(unittest.TestCase):
             self.assertEqual(get(path)[0], 404, path)
 
 
+class LoadingTest(unittest.TestCase):
+    """What the status line says while the program loads, and when it cannot."""
+
+    def status_once(self, driver, condition):
+        wait_for(lambda: condition(driver.find_element(By.CSS_SELECTOR, '[data-status]').text))
+        return driver.find_element(By.CSS_SELECTOR, '[data-status]').text
+
+    def test_a_page_that_cannot_load_its_program_says_so_and_how_it_is_served(self):
+        site = tempfile.mkdtemp(prefix='velmora-site-')
+        self.addCleanup(shutil.rmtree, site, True)
+        for name in os.listdir(SETTINGS['site']):
+            if os.path.isfile(os.path.join(SETTINGS['site'], name)):
+                shutil.copy(os.path.join(SETTINGS['site'], name), site)
+        page = browser.Browser()
+        self.addCleanup(page.close)
+        # Served as it should be, the loading note goes once the title screen shows.
+        server = browser.Server(site)
+        self.addCleanup(server.close)
+        page.open(server.url)
+        self.assertEqual(page.driver.find_element(By.CSS_SELECTOR, '[data-status]').text, '')
+        for missing in ['velmora.wasm', 'velmora.data']:
+            os.rename(os.path.join(site, missing), os.path.join(site, missing + '.away'))
+            page.driver.get(server.url + '?fresh=' + missing)
+            status = self.status_once(page.driver, lambda text: 'could not be loaded' in text)
+            self.assertIn('could not be loaded', status, missing)
+            self.assertIn('make serve', status, missing)
+            os.rename(os.path.join(site, missing + '.away'), os.path.join(site, missing))
+        # Opened from the disk.
+        page.driver.get('file://' + os.path.join(site, 'index.html'))
+        status = self.status_once(page.driver, lambda text: 'could not be loaded' in text)
+        self.assertIn('opened from the disk as a file', status)
+
+
 class OfflineTest(PageTest):
     def test_the_page_starts_with_no_network_once_loaded(self):
         driver = self.page.driver
