@@ -503,23 +503,37 @@
       if (!there) return candidate;
       // The same file uploaded again goes where it went before.
       const old = readFile(there);
-      if (old && old.length === bytes.length && old.every((b, i) => b === bytes[i])) return there;
+      if (old && sameBytes(old, bytes)) return there;
     }
   }
 
+  function sameBytes(a, b) { return a.length === b.length && a.every((x, i) => x === b[i]); }
+
   async function upload(files) {
-    const renamed = [];
+    const opened = [], renamed = [], left = [];
     for (const file of files) {
       const name = file.name.split(/[\\/]/).pop();
       if (!name) continue;
       const bytes = new Uint8Array(await file.arrayBuffer());
       const stored = loadableName(name, bytes);
+      // A file of the folder is replaced only when the user says so.
+      const there = readFile(stored);
+      if (there && !sameBytes(there, bytes) &&
+          !window.confirm('Replace ' + stored + ' of the working folder with ' + name + ' from your disk?')) {
+        left.push(stored);
+        continue;
+      }
       if (stored !== name) renamed.push(name + ' is kept as ' + stored);
+      else opened.push(stored);
       writeFile(stored, bytes);
     }
+    const said = [];
+    if (opened.length) said.push('Opened ' + opened.join(', ') + ' into the working folder.');
     if (renamed.length) {
-      say(renamed.join('; ') + ': the editor\'s file names have at most 8 letters or digits before the extension.');
+      said.push(renamed.join('; ') + ': the editor\'s file names have at most 8 letters or digits before the extension.');
     }
+    if (left.length) said.push(left.join(', ') + (left.length > 1 ? ' stay as they were.' : ' stays as it was.'));
+    if (said.length) say(said.join(' '));
     showFiles();
     canvas.focus();
   }

@@ -809,6 +809,35 @@ class FilePanelTest(PageTest):
         return wait_for(lambda: set(self.page.list_files()) - before or self.page.driver.find_element(
             By.CSS_SELECTOR, '[data-status]').text)
 
+    def test_an_upload_says_what_it_opened_and_replaces_a_different_file_only_when_told(self):
+        driver = self.page.driver
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        driver.execute_script('window.asked = []; window.answer = false;'
+                              'window.confirm = (q) => { window.asked.push(q); return window.answer; };')
+
+        def upload(data, answer=False):
+            driver.execute_script('window.answer = arguments[0];'
+                                  'document.querySelector("[data-status]").textContent = "";', answer)
+            top = tempfile.mkdtemp(prefix='velmora-upload-')
+            self.addCleanup(shutil.rmtree, top, True)
+            path = os.path.join(top, 'SMALL.SCH')
+            with open(path, 'wb') as f:
+                f.write(data)
+            driver.find_element(By.ID, 'upload').send_keys(path)
+            return wait_for(lambda: driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+
+        self.assertEqual(upload(small), 'Opened SMALL.SCH into the working folder.')
+        # The same bytes again: nothing to ask.
+        self.assertEqual(upload(small), 'Opened SMALL.SCH into the working folder.')
+        self.assertEqual(driver.execute_script('return window.asked;'), [])
+        # Other bytes under the same name: asked, and kept unless the answer is yes.
+        self.assertEqual(upload(small + b'\r\n', False), 'SMALL.SCH stays as it was.')
+        self.assertEqual(self.page.read_file('SMALL.SCH'), small)
+        self.assertEqual(driver.execute_script('return window.asked;'),
+                         ['Replace SMALL.SCH of the working folder with SMALL.SCH from your disk?'])
+        self.assertEqual(upload(small + b'\r\n', True), 'Opened SMALL.SCH into the working folder.')
+        self.assertEqual(self.page.read_file('SMALL.SCH'), small + b'\r\n')
+
     def test_a_long_upload_name_is_stored_under_one_the_editor_can_load(self):
         small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
         self.assertEqual(self.upload_as('amplifier_v2.sch', small), {'AMPLIFIE.SCH'})
