@@ -558,9 +558,11 @@
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
     const w = window.innerWidth, h = window.innerHeight;
-    const beside = Math.min(w - PANEL_BESIDE_MIN, h * 4 / 3);
+    // In full screen the screen is all there is: no panel takes a share.
+    const alone = document.fullscreenElement === document.getElementById('editor');
+    const beside = Math.min(w - (alone ? 0 : PANEL_BESIDE_MIN), h * 4 / 3);
     const below = Math.min(w, (h - PANEL_BELOW_MIN) * 4 / 3);
-    const stacked = below > beside;
+    const stacked = !alone && below > beside;
     let width = Math.max(SCREEN_WIDTH / 4, stacked ? below : beside);
     const multiple = Math.floor(width * ratio / SCREEN_WIDTH);
     if (multiple >= 2) width = multiple * SCREEN_WIDTH / ratio;
@@ -569,10 +571,11 @@
     canvas.style.width = width + 'px';
     canvas.style.height = (width * 3 / 4) + 'px';
     const editor = document.getElementById('editor');
-    editor.style.width = stacked ? '100%' : width + 'px';
+    editor.style.width = stacked || alone ? '100%' : width + 'px';
     editor.style.height = stacked ? (width * 3 / 4) + 'px' : '100%';
   }
   window.addEventListener('resize', layOut);
+  document.addEventListener('fullscreenchange', layOut);
   layOut();
 
   function pointer(e) {

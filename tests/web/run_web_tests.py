@@ -642,6 +642,24 @@ class LayoutTest(PageTest):
             b = self.boxes()
             self.assertInView(b['file'], b['view'], 'the first file at %dx%d' % (width, height))
 
+    def test_in_full_screen_the_screen_takes_all_of_it(self):
+        driver = self.page.driver
+        self.feed('key Space\n')
+        normal = self.boxes()['screen']
+        ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        self.assertTrue(wait_for(lambda: driver.execute_script('return !!document.fullscreenElement;')))
+        time.sleep(0.3)
+        view = driver.execute_script('return [innerWidth, innerHeight];')
+        left, top, right, bottom = self.boxes()['screen']
+        fit = min(view[0], view[1] * 4 / 3)
+        expected = 640 * int(fit // 640) if fit >= 1280 else fit
+        self.assertAlmostEqual(right - left, expected, delta=4, msg='screen width in full screen %s' % view)
+        self.assertAlmostEqual((left + right) / 2, view[0] / 2, delta=2, msg='the screen is not in the middle')
+        driver.execute_script('document.exitFullscreen();')
+        self.assertTrue(wait_for(lambda: not driver.execute_script('return !!document.fullscreenElement;')))
+        time.sleep(0.3)
+        self.assertEqual(self.boxes()['screen'], normal)
+
     def test_the_help_can_be_hidden_and_stays_hidden(self):
         driver = self.page.driver
         help_text = driver.find_element(By.ID, 'help-text')
