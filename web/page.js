@@ -646,7 +646,8 @@
     if (!canvas.dispatchEvent(again)) e.preventDefault();
   });
 
-  document.getElementById('restart').addEventListener('click', () => run(''));
+  // The message of the end goes with it.
+  document.getElementById('restart').addEventListener('click', () => { say(''); run(''); });
   function closePrintout() {
     document.getElementById('printout').hidden = true;
     say('');

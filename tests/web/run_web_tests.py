@@ -505,6 +505,22 @@ class ExitTest(PageTest):
         self.feed('')
 
 
+class StartAgainTest(PageTest):
+    def test_enter_starts_again_and_the_message_of_the_end_goes(self):
+        driver = self.page.driver
+        self.feed('key Space\nkey Alt+X\nkey Enter\n')
+        status = driver.find_element(By.CSS_SELECTOR, '[data-status]')
+        self.assertIn('ended', status.text)
+        # "Start again" has the keys, so Enter is enough; then the keys are the editor's.
+        ActionChains(driver).send_keys(Keys.ENTER).perform()
+        self.assertTrue(wait_for(lambda: not driver.find_element(By.ID, 'ended').is_displayed()))
+        self.assertEqual(status.text, '')
+        self.assertEqual(driver.execute_script('return document.activeElement.id;'), 'screen')
+        ActionChains(driver).send_keys(' ').perform()
+        InputTest.wait_until_waiting(self)
+        self.assertSameScreen(self.desktop().run('key Space\n'), 'a fresh drawing by keys alone')
+
+
 class PrintTest(PageTest):
     def test_printing_shows_the_page_and_the_editor_comes_back_on_the_saved_schematic(self):
         driver = self.page.driver
