@@ -35,7 +35,20 @@ class SilentBackend : public Backend {
   void set_cursor_visible(bool) override {}
 };
 
-const char* const COMMANDS[] = {"export-dxf", "export-netlist", "render", "print", "export-kicad"};
+struct Conversion {
+  const char* command;
+  const char* names;  // what it takes, as the usage line shows it
+};
+
+const Conversion CONVERSIONS[] = {{"export-dxf", "IN.sch OUT.dxf"},    {"export-netlist", "IN.sch OUT.nlt"},
+                                  {"export-kicad", "IN.sch OUTDIR"},   {"render", "IN.sch OUT.png"},
+                                  {"print", "IN.sch OUT.pdf|OUT.svg"}};
+
+const Conversion* find_conversion(const char* word) {
+  for (const Conversion& c : CONVERSIONS)
+    if (strcmp(word, c.command) == 0) return &c;
+  return nullptr;
+}
 
 int fail(const char* format, const char* a, const char* b = "") {
   fprintf(stderr, "velmora: ");
@@ -118,21 +131,40 @@ int export_kicad(const char* in, const char* outdir) {
 
 }  // namespace
 
-bool is_conversion_command(const char* word) {
-  for (const char* c : COMMANDS)
-    if (strcmp(word, c) == 0) return true;
-  return false;
+bool is_conversion_command(const char* word) { return find_conversion(word) != nullptr; }
+
+void write_conversion_usages(FILE* out, const char* prefix) {
+  for (const Conversion& c : CONVERSIONS) fprintf(out, "%svelmora %s %s\n", prefix, c.command, c.names);
+}
+
+std::string conversion_words() {
+  std::string words;
+  const size_t count = sizeof CONVERSIONS / sizeof CONVERSIONS[0];
+  for (size_t i = 0; i < count; ++i)
+    words += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::string(CONVERSIONS[i].command);
+  return words;
 }
 
 int run_conversion(int argc, char** argv) {
+  const Conversion* conversion = find_conversion(argv[0]);
   if (argc != 3) {
-    fprintf(stderr, "usage: velmora %s IN.sch OUT\n", argv[0]);
+    // Which of the two names is missing, or that there are too many, is said.
+    if (argc < 3)
+      fprintf(stderr, "velmora: %s needs %s\n", conversion->command,
+              argc == 1 ? "the schematic and the output" : "the output after the schematic");
+    else
+      fprintf(stderr, "velmora: %s takes two names, the schematic and the output, not %d\n", conversion->command,
+              argc - 1);
+    fprintf(stderr, "usage: velmora %s %s\n", conversion->command, conversion->names);
     return 2;
   }
   const char* command = argv[0];
   const bool kicad = strcmp(command, "export-kicad") == 0;
   if (int status = load_input(argv[1])) return status;
   if (kicad) return export_kicad(argv[1], argv[2]);
+  // The output replaces its file whole: over the schematic, the drawing would be gone.
+  if (os_same_file(argv[1], argv[2]))
+    return fail("%s is the schematic being converted; nothing was written", argv[2]);
   if (strcmp(command, "export-dxf") == 0)
     return write_dxf_file(argv[2]) ? 0 : fail_on_file("cannot write", argv[2]);
   if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());

@@ -44,12 +44,10 @@ int chosen_mode = 0;
 void usage(FILE* out) {
   fputs(
       "usage: velmora [--integer-scale] [--workspace] [--] [SCHEMATIC]\n"
-      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--workspace] [--] [SCHEMATIC]\n"
-      "       velmora export-dxf IN.sch OUT.dxf\n"
-      "       velmora export-netlist IN.sch OUT.nlt\n"
-      "       velmora export-kicad IN.sch OUTDIR\n"
-      "       velmora render IN.sch OUT.png\n"
-      "       velmora print IN.sch OUT.pdf|OUT.svg\n"
+      "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--workspace] [--] [SCHEMATIC]\n",
+      out);
+  write_conversion_usages(out, "       ");
+  fputs(
       "       velmora --version | --help\n"
       "\n"
       "  --integer-scale     keep the picture to whole multiples of its size, with black borders\n"
@@ -70,9 +68,16 @@ int parse_options(int argc, char** argv, Options* options) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (options_ended) {
-      // After "--" every word is a name, however it begins.
-      if (!options->schematic) options->schematic = arg;
+    if (options_ended || arg[0] != '-' || arg[1] == 0) {
+      // A name: every word after "--", however it begins, and "-" alone.
+      if (options->schematic) {
+        // A second name is most often a conversion's word mistyped; dropping
+        // it silently would open a window on the wrong thing.
+        fprintf(stderr, "velmora: the editor opens one schematic, but '%s' and '%s' were given (the conversions are %s)\n",
+                options->schematic, arg, conversion_words().c_str());
+        return 2;
+      }
+      options->schematic = arg;
     } else if (strcmp(arg, "--") == 0) {
       options_ended = true;
     } else if (strcmp(arg, "--script") == 0 || strcmp(arg, "--screenshot") == 0 || strcmp(arg, "--video-mode") == 0) {
@@ -103,12 +108,11 @@ int parse_options(int argc, char** argv, Options* options) {
     } else if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
       usage(stdout);
       return -1;
-    } else if (arg[0] == '-' && arg[1] == '-') {
+    } else {
+      // A name that begins with '-' comes after "--".
       fprintf(stderr, "velmora: unknown option '%s'\n", arg);
       usage(stderr);
       return 2;
-    } else if (!options->schematic) {
-      options->schematic = arg;
     }
   }
   return 0;
@@ -140,23 +144,35 @@ void show_title_screen() {
 
 // Enters the directory, or creates it when that fails; a failure to create
 // is not reported (later reads and writes there fail in their own words).
-void ensure_working_dir(const char* dir) {
+// True when it was made.
+bool ensure_working_dir(const char* dir) {
   std::string existing = os_resolve_name(dir);
-  if (os_change_dir(existing.c_str()))
+  if (os_change_dir(existing.c_str())) {
     os_change_dir("..");
-  else
-    os_make_dir(dir);
+    return false;
+  }
+  return os_make_dir(dir);
 }
 
-void set_up_working_dirs() {
+// The folders made empty leave the lists of definition files and symbols
+// empty; someone who started the window in the wrong folder is told where.
+void set_up_working_dirs(bool tell_made) {
   if (!os_current_dir(start_dir, sizeof start_dir)) start_dir[0] = 0;
   // A root ends with the separator; cut it so the joined names hold one.
   size_t length = strlen(start_dir);
   if (length > 0 && start_dir[length - 1] == OS_SEPARATOR) start_dir[length - 1] = 0;
   snprintf(defiles_dir, sizeof defiles_dir, "%s%cdefiles", start_dir, OS_SEPARATOR);
   snprintf(diagrams_dir, sizeof diagrams_dir, "%s%cdiagrams", start_dir, OS_SEPARATOR);
-  ensure_working_dir(defiles_dir);
-  ensure_working_dir(diagrams_dir);
+  const bool made_defiles = ensure_working_dir(defiles_dir);
+  const bool made_diagrams = ensure_working_dir(diagrams_dir);
+  if (!tell_made || !(made_defiles || made_diagrams)) return;
+  const char* made = made_defiles && made_diagrams ? "the folders defiles and diagrams"
+                     : made_defiles                ? "the folder defiles"
+                                                   : "the folder diagrams";
+  fprintf(stderr,
+          "velmora: made %s in %s, empty: nothing to place yet (velmora --workspace works in a folder that holds "
+          "the starter library)\n",
+          made, start_dir[0] ? start_dir : "the current folder");
 }
 
 bool choose_graphics_mode() {
@@ -194,7 +210,12 @@ void rebuild_screen() {
 }
 
 void load_command_line_file(const char* name) {
-  if (!name || !os_can_open_for_reading(name)) return;
+  if (!name) return;
+  if (!os_can_open_for_reading(name)) {
+    // The screen says nothing of it; a mistyped name is told here.
+    fprintf(stderr, "velmora: cannot open %s: %s; the editor starts with a new drawing\n", name, strerror(errno));
+    return;
+  }
   if (strlen(name) >= FILE_NAME_CAPACITY) {
     // The current file name holds 15 characters; a cut name would save
     // somewhere else, so the file is not taken and the user is told.
@@ -215,7 +236,7 @@ void shut_down() {
 }
 
 // Start-up in its fixed order, the command loop, then the exit order.
-int run_editor(const char* schematic) {
+int run_editor(const char* schematic, bool in_window) {
   os_set_device_error_handler(device_error_handler);
   install_store_failure_report();
   install_window_input_handlers();
@@ -225,7 +246,7 @@ int run_editor(const char* schematic) {
     set_current_file_name(INITIAL_FILE_NAME);
     reset_menu_flags();
     gr_set_text_colour(PROMPT_COLOUR);
-    set_up_working_dirs();
+    set_up_working_dirs(in_window);
     drawing_store.component_count = 0;
     drawing_store.connection_count = 0;
     if (!choose_graphics_mode()) {
@@ -329,7 +350,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
 
   int result;
   try {
-    result = run_editor(options.schematic);
+    result = run_editor(options.schematic, !options.script);
   } catch (const ScriptEnded&) {
     result = 0;
   }

@@ -128,6 +128,10 @@ menu() {
 pause
 title_is "Velmora - temp1111.sch"
 key space                       # title screen
+# Started in an empty folder, the window says on the command line where it
+# made the empty library folders.
+grep -qx "velmora: made the folders defiles and diagrams in $(pwd -P), empty: nothing to place yet (velmora --workspace works in a folder that holds the starter library)" "$work/velmora.log" ||
+  { echo "no word of the empty folders made:"; cat "$work/velmora.log"; exit 1; }
 resize_to 1366 768              # a laptop screen
 menu Entities Draw Line
 click_at 79 97                  # world (1, 1)

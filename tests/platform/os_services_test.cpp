@@ -115,6 +115,25 @@ TEST_F(Os, NamesAreFoundWhateverTheirLetterCase) {
   EXPECT_EQ(handler_calls, 0);  // names that cannot be opened are no device errors
 }
 
+// One file however its name is spelt: letter case, a path through the
+// folder, a link; two files of the same contents are two.
+TEST_F(Os, TheSameFileIsKnownUnderEveryName) {
+  std::filesystem::create_directory("DIAGRAMS");
+  put("DIAGRAMS/Amp.SCH", "x");
+  put("copy.sch", "x");
+  std::filesystem::create_symlink("DIAGRAMS/Amp.SCH", "link.sch");
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"DIAGRAMS/Amp.SCH", "DIAGRAMS/Amp.SCH", true}, {"DIAGRAMS/Amp.SCH", "diagrams/amp.sch", true},
+      {"DIAGRAMS/Amp.SCH", "./DIAGRAMS/../DIAGRAMS/Amp.SCH", true}, {"link.sch", "diagrams/AMP.SCH", true},
+      {"copy.sch", "DIAGRAMS/Amp.SCH", false}, {"copy.sch", "missing.sch", false}, {"missing.sch", "missing.sch", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(os_same_file(c.a, c.b), c.same) << c.a << " and " << c.b;
+}
+
 // A file is read whole: in one go by its size, and what tells no size (a
 // kernel file, a pipe) in pieces, however long; an empty file is empty.
 TEST_F(Os, ReadsWholeFilesWhateverTheirSize) {

@@ -139,6 +139,73 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PictureOverAFolder", EMPTY_SCHEMATIC, "render in.sch .", "cannot write .: Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct UsageCase {
+  const char* name;
+  const char* words;
+  const char* message;  // both lines said
+};
+
+class ConversionUsage : public ::testing::TestWithParam<UsageCase> {};
+
+// A conversion given too few or too many names says which, with its own
+// usage line.
+TEST_P(ConversionUsage, SaysWhatIsMissingAndTheConversionsOwnUsage) {
+  TempDir dir;
+  write_file(dir.file("in.sch"), EMPTY_SCHEMATIC);
+  std::string output;
+  EXPECT_EQ(convert(dir, GetParam().words, &output), 2);
+  EXPECT_EQ(output, GetParam().message);
+  EXPECT_FALSE(file_exists(dir.file("out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConversionUsage,
+    ::testing::Values(
+        UsageCase{"NoNames", "export-dxf",
+                  "velmora: export-dxf needs the schematic and the output\nusage: velmora export-dxf IN.sch OUT.dxf\n"},
+        UsageCase{"NoOutput", "export-netlist in.sch",
+                  "velmora: export-netlist needs the output after the schematic\n"
+                  "usage: velmora export-netlist IN.sch OUT.nlt\n"},
+        UsageCase{"NoFolder", "export-kicad in.sch",
+                  "velmora: export-kicad needs the output after the schematic\n"
+                  "usage: velmora export-kicad IN.sch OUTDIR\n"},
+        UsageCase{"TooMany", "render in.sch out a.png",
+                  "velmora: render takes two names, the schematic and the output, not 3\n"
+                  "usage: velmora render IN.sch OUT.png\n"},
+        UsageCase{"PrintsUsage", "print in.sch",
+                  "velmora: print needs the output after the schematic\n"
+                  "usage: velmora print IN.sch OUT.pdf|OUT.svg\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OverInputCase {
+  const char* name;
+  const char* words;
+  const char* output;  // as the message names it
+};
+
+class ConversionOverItsInput : public ::testing::TestWithParam<OverInputCase> {};
+
+// The output named as the schematic itself, however it is spelt, would
+// replace the drawing with its export: it is refused and the schematic kept.
+TEST_P(ConversionOverItsInput, IsRefusedAndTheSchematicKept) {
+  TempDir dir;
+  write_file(dir.file("in.sch"), EMPTY_SCHEMATIC);
+  ASSERT_EQ(symlink("in.sch", dir.file("link.sch").c_str()), 0);
+  std::string output;
+  EXPECT_EQ(convert(dir, GetParam().words, &output), 1);
+  EXPECT_EQ(output,
+            std::string("velmora: ") + GetParam().output + " is the schematic being converted; nothing was written\n");
+  EXPECT_EQ(read_file(dir.file("in.sch")), EMPTY_SCHEMATIC);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConversionOverItsInput,
+    ::testing::Values(OverInputCase{"Dxf", "export-dxf in.sch in.sch", "in.sch"},
+                      OverInputCase{"NetlistInOtherLetters", "export-netlist in.sch IN.SCH", "IN.SCH"},
+                      OverInputCase{"PictureThroughTheFolder", "render in.sch ./in.sch", "./in.sch"},
+                      OverInputCase{"PageThroughALink", "print link.sch in.sch", "in.sch"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

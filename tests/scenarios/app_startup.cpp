@@ -156,6 +156,48 @@ TEST(Startup, AFileThatCannotBeReadOrWrittenIsNamedWithTheReason) {
       << read_file(dir.file("log.txt"));
 }
 
+// The screen stays as it was; the command line is told what was not opened.
+TEST(Startup, AMissingCommandLineFileIsNamedOnTheCommandLine) {
+  TempDir dir;
+  std::string output;
+  EXPECT_EQ(run_velmora(dir.path(), "key Space\n", {"amp.sch"}, &output), 0);
+  EXPECT_EQ(output, "velmora: cannot open amp.sch: No such file or directory; the editor starts with a new drawing\n");
+}
+
+struct RefusedWords {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;  // the first line said
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<RefusedWords> {};
+
+// Words the editor cannot use stop it before it starts, rather than being
+// dropped or opened as a drawing's name.
+TEST_P(RefusedCommandLine, StopsBeforeTheProgramStarts) {
+  TempDir dir;
+  write_file(dir.file("a.sch"), "kept");
+  std::string output;
+  EXPECT_EQ(run_velmora(dir.path(), "key Space\n", GetParam().args, &output), 2);
+  EXPECT_EQ(output.substr(0, output.find('\n')), GetParam().message) << output;
+  EXPECT_FALSE(fs::exists(dir.file("defiles")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCommandLine,
+    ::testing::Values(
+        RefusedWords{"TwoSchematics", {"a.sch", "b.sch"},
+                     "velmora: the editor opens one schematic, but 'a.sch' and 'b.sch' were given (the conversions "
+                     "are export-dxf, export-netlist, export-kicad, render and print)"},
+        RefusedWords{"AMistypedConversion", {"exprot-dxf", "a.sch", "a.dxf"},
+                     "velmora: the editor opens one schematic, but 'exprot-dxf' and 'a.sch' were given (the "
+                     "conversions are export-dxf, export-netlist, export-kicad, render and print)"},
+        RefusedWords{"TwoNamesAfterTheEnd", {"--", "-a.sch", "a.sch"},
+                     "velmora: the editor opens one schematic, but '-a.sch' and 'a.sch' were given (the conversions "
+                     "are export-dxf, export-netlist, export-kicad, render and print)"},
+        RefusedWords{"AShortUnknownOption", {"-v"}, "velmora: unknown option '-v'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Startup, BadVideoModeIsRefused) {
   TempDir dir;
   std::string output;

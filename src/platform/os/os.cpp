@@ -170,6 +170,12 @@ bool os_can_open_for_reading(const char* path) {
   return true;
 }
 
+bool os_same_file(const char* a, const char* b) {
+  struct stat first, second;
+  return stat(os_resolve_name(a).c_str(), &first) == 0 && stat(os_resolve_name(b).c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // A regular file is read in one go into a string of its size; what has no
 // size to tell (a pipe, a device) or grew meanwhile is read on in pieces.
 bool os_read_file(const char* path, std::string* contents) {

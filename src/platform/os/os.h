@@ -34,6 +34,9 @@ void os_set_device_error_handler(DeviceErrorHandler handler);
 void os_report_device_error();  // calls the handler, if any
 
 bool os_can_open_for_reading(const char* path);  // with the letter-case rule
+// Whether both names, each with the letter-case rule, lead to one existing
+// file (links and other spellings of the path included).
+bool os_same_file(const char* a, const char* b);
 bool os_read_file(const char* path, std::string* contents);  // with the letter-case rule
 // Writes the whole contents to path through a temporary file beside it that
 // replaces path only when everything was written and closed. The previous
