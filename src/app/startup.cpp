@@ -296,7 +296,9 @@ std::string absolute_from(const char* name, const std::string& started_in) {
 }
 
 // A schematic inside the workspace is taken by its plain name, a file
-// elsewhere by its full path.
+// elsewhere by its full path. A full path the file name cannot hold (the
+// usual case for a file opened from the desktop) would be refused: the
+// editor then works in the file's own folder, as if started there.
 std::string schematic_in_workspace(const char* name, const std::string& started_in) {
   std::string full = absolute_from(name, started_in);
   char workspace[4096];
@@ -304,7 +306,13 @@ std::string schematic_in_workspace(const char* name, const std::string& started_
   const std::string inside = std::string(workspace) + OS_SEPARATOR;
   if (full.compare(0, inside.size(), inside) == 0 && full.find(OS_SEPARATOR, inside.size()) == std::string::npos)
     return full.substr(inside.size());
-  return full;
+  const size_t cut = full.rfind(OS_SEPARATOR);
+  if (full.size() < FILE_NAME_CAPACITY || cut == std::string::npos || cut == 0) return full;
+  const std::string folder = full.substr(0, cut), plain = full.substr(cut + 1);
+  if (!os_can_open_for_reading(full.c_str()) || !os_change_dir(folder.c_str())) return full;
+  fprintf(stderr, "velmora: %s lies outside the workspace; the editor works in its folder %s\n", full.c_str(),
+          folder.c_str());
+  return plain;
 }
 
 }  // namespace

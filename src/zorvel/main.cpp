@@ -147,10 +147,23 @@ int main(int argc, char** argv) {
     }
     return render_plot(argv[3], argv[2], pdf ? Format::PDF : Format::SVG) ? 0 : 1;
   }
-  if (argc < 2) {
-    fprintf(stderr,
-            "usage: zorvel PLOTFILE [SCHEMATIC]\n       zorvel --pdf OUT.pdf PLOTFILE\n"
-            "       zorvel --svg OUT.svg PLOTFILE\n");
+  const char* usage =
+      "usage: zorvel PLOTFILE [SCHEMATIC]\n       zorvel --pdf OUT.pdf PLOTFILE\n"
+      "       zorvel --svg OUT.svg PLOTFILE\n       zorvel --version | --help\n";
+  if (argc >= 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    fputs(usage, stdout);
+    return 0;
+  }
+  if (argc >= 2 && strcmp(argv[1], "--version") == 0) {
+    printf("zorvel %s\n", VELMORA_VERSION);
+    return 0;
+  }
+  // The editor's plot files never begin with '-': such a word is an option
+  // mistyped, which must not print a page that is not there and restart
+  // the editor. (The schematic after it may begin with anything.)
+  if (argc < 2 || argv[1][0] == '-') {
+    if (argc >= 2) fprintf(stderr, "zorvel: unknown option '%s'\n", argv[1]);
+    fputs(usage, stderr);
     return 2;
   }
   return print_and_return(argv[1], argc >= 3 ? argv[2] : "");

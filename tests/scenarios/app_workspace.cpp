@@ -3,6 +3,7 @@
 // starter library and left as the user changed it on every later start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -124,6 +125,33 @@ TEST_F(Workspace, ASchematicNamedBesideItIsTakenFromWhereTheProgramStarted) {
   ASSERT_EQ(run_in_process(home_.path(), "key Space\n", {"--workspace", "Velmora/EXAMPLE.SCH"}), 0);
   EXPECT_EQ(std::string(current_file_name), "EXAMPLE.SCH");
   EXPECT_GT(drawing_store.component_count, 0);
+}
+
+TEST_F(Workspace, ADrawingOpenedFromElsewhereIsEditedInItsOwnFolder) {
+  // As the desktop opens a file: by a full path far longer than a file name.
+  TempDir documents;
+  const std::string folder = documents.file("circuits");
+  fs::create_directory(folder);
+  fs::copy_file(LIBRARY + "/EXAMPLE.SCH", folder + "/EXAMPLE.SCH");
+  ASSERT_GE((folder + "/EXAMPLE.SCH").size(), 16u);
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(folder + "/EXAMPLE.SCH", long_ago);
+  std::string output;
+  ASSERT_EQ(run_velmora(started_in_.path(), "key Space\nkey Ctrl+S\n", {"--workspace", folder + "/EXAMPLE.SCH"},
+                        &output),
+            0);
+  EXPECT_NE(output.find("velmora: " + folder + "/EXAMPLE.SCH lies outside the workspace; the editor works in its folder " +
+                        folder + "\n"),
+            std::string::npos)
+      << output;
+  // Loaded under its plain name, so Ctrl+S wrote it back where it was.
+  EXPECT_GT(fs::last_write_time(folder + "/EXAMPLE.SCH"), long_ago);
+  EXPECT_EQ(read_file(folder + "/EXAMPLE.SCH"), read_file(LIBRARY + "/EXAMPLE.SCH"));
+  EXPECT_FALSE(file_exists(started_in_.file("EXAMPLE.SCH")));
+  ASSERT_EQ(run_in_process(started_in_.path(), "key Space\n", {"--workspace", folder + "/EXAMPLE.SCH"}), 0);
+  EXPECT_EQ(std::string(current_file_name), "EXAMPLE.SCH");
+  EXPECT_GT(drawing_store.component_count, 0);
+  EXPECT_TRUE(file_exists(workspace("EXAMPLE.SCH")));  // the workspace was still made
 }
 
 TEST_F(Workspace, VelmoraWorkspaceNamesTheFolderInPlaceOfTheHomes) {

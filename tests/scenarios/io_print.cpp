@@ -279,6 +279,35 @@ struct PrintFolder {
   bool is_pdf(const std::string& name) const { return read_file(dir.file(name)).compare(0, 5, "%PDF-") == 0; }
 };
 
+// Its own options answer and end; a mistyped one prints nothing and never
+// starts the editor (the stand-in editor would note it in restarted.txt).
+TEST(Companion, HelpVersionAndUnknownOptionsStartNothing) {
+  struct OptionCase {
+    const char* words;
+    int status;
+    const char* out;  // the start of what it prints on its standard output
+    const char* err;  // found in what it prints on its standard error
+  };
+  const OptionCase cases[] = {
+      {"--help", 0, "usage: zorvel PLOTFILE [SCHEMATIC]\n", ""},
+      {"-h", 0, "usage: zorvel PLOTFILE [SCHEMATIC]\n", ""},
+      {"--version", 0, "zorvel " VELMORA_VERSION "\n", ""},
+      {"--pfd out.pdf plot", 2, "", "zorvel: unknown option '--pfd'\nusage: zorvel PLOTFILE [SCHEMATIC]\n"},
+      {"", 2, "", "usage: zorvel PLOTFILE [SCHEMATIC]\n"},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.words);
+    PrintFolder folder;
+    const std::string command = "cd '" + folder.dir.path() + "' && bin/zorvel " + c.words + " > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status);
+    EXPECT_EQ(read_file(folder.dir.file("out.txt")).compare(0, strlen(c.out), c.out), 0)
+        << read_file(folder.dir.file("out.txt"));
+    EXPECT_NE(folder.err().find(c.err), std::string::npos) << folder.err();
+    EXPECT_FALSE(file_exists(folder.dir.file("restarted.txt")));
+  }
+}
+
 // A port on the loopback that takes connections and never answers.
 struct SilentServer {
   int fd = -1;
