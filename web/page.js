@@ -95,7 +95,8 @@
     running = true;
     woken = false;
     document.getElementById('ended').hidden = true;
-    canvas.focus();
+    if (document.getElementById('printout').hidden) canvas.focus();
+    else document.getElementById('printout-close').focus();
     const stack = module.stackSave();
     let handOver = null;
     try {
@@ -121,6 +122,7 @@
     document.getElementById('ended').hidden = false;
     say('The editor has ended. "Start again" over the screen starts it afresh; the working folder stays as it is.');
     document.getElementById('restart').focus();
+    showKeysAway();
   }
 
   // As the desktop print program does: the plot file as a page, printed,
@@ -342,13 +344,20 @@
     return b;
   }
 
+  // The program's own recovery file is no file of the user's: renamed or
+  // deleted from the panel, the changes it keeps would be lost.
+  function isRecoveryFile(name) { return /^\.velmora-/.test(name); }
+
   let shownNames = '';
   function showFiles() {
-    const names = listFiles();
+    const names = listFiles().filter((n) => !isRecoveryFile(n));
     // Rebuilt only when the folder changed, so a link stays while it is used.
     if (names.join('\n') === shownNames) return;
     shownNames = names.join('\n');
     const list = document.getElementById('files');
+    // A button of the list that goes with it would leave the keys with
+    // nobody; they go back to the screen.
+    const hadFocus = list.contains(document.activeElement);
     list.textContent = '';
     for (const name of names) {
       const item = document.createElement('li');
@@ -366,6 +375,7 @@
         if (link.dataset.url) URL.revokeObjectURL(link.dataset.url);
         link.dataset.url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
         link.href = link.dataset.url;
+        say('Offered ' + name + ' for download.');
       });
       item.appendChild(link);
       if (isSchematic(name)) {
@@ -377,6 +387,7 @@
       item.appendChild(button('delete', 'Delete', 'Delete ' + name, () => deleteFile(name)));
       list.appendChild(item);
     }
+    if (hadFocus) canvas.focus();
   }
 
   function renameFile(name) {
@@ -395,7 +406,11 @@
         try { module.FS.mkdir(parts.slice(0, i + 1).join('/')); } catch (e) { /* there already */ }
       }
       module.FS.rename(from, to);
-      say('Renamed ' + name + ' to ' + wanted + '.');
+      // Kept as asked, but said: the editor could not open it by that name.
+      const leaf = wanted.split('/').pop();
+      say('Renamed ' + name + ' to ' + wanted + '.' + (!fitsFileField(leaf)
+        ? ' The editor\'s file names have at most 8 letters or digits before the extension, so it cannot open '
+          + leaf + ' by that name.' : ''));
     } catch (e) {
       say(name + ' could not be renamed to ' + wanted + '.');
     }
@@ -465,13 +480,19 @@
 
   // --- Files from the user's disk.
 
-  // A name the editor's file fields can take: at most 8 letters, digits,
-  // '_' or '-' before the extension, and no other file's name in any case.
-  function loadableName(name, bytes) {
+  // The editor's file fields take at most 8 letters, digits, '_' or '-'
+  // before the extension.
+  function fitsFileField(name) {
     const dot = name.lastIndexOf('.');
     const stem = dot > 0 ? name.slice(0, dot) : name, extension = dot > 0 ? name.slice(dot) : '';
-    if (stem.length <= NAME_STEM_MAX && /^[A-Za-z0-9_-]+$/.test(stem) && /^[.A-Za-z0-9_-]*$/.test(extension))
-      return name;
+    return stem.length <= NAME_STEM_MAX && /^[A-Za-z0-9_-]+$/.test(stem) && /^[.A-Za-z0-9_-]*$/.test(extension);
+  }
+
+  // A name the editor's file fields can take, and no other file's name in any case.
+  function loadableName(name, bytes) {
+    if (fitsFileField(name)) return name;
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name, extension = dot > 0 ? name.slice(dot) : '';
     const tidy = stem.replace(/[^A-Za-z0-9_-]/g, '').toUpperCase() || 'FILE';
     const ext = extension.replace(/[^.A-Za-z0-9_-]/g, '').toUpperCase();
     const taken = new Map(listFiles().map((n) => [n.toLowerCase(), n]));
@@ -482,23 +503,37 @@
       if (!there) return candidate;
       // The same file uploaded again goes where it went before.
       const old = readFile(there);
-      if (old && old.length === bytes.length && old.every((b, i) => b === bytes[i])) return there;
+      if (old && sameBytes(old, bytes)) return there;
     }
   }
 
+  function sameBytes(a, b) { return a.length === b.length && a.every((x, i) => x === b[i]); }
+
   async function upload(files) {
-    const renamed = [];
+    const opened = [], renamed = [], left = [];
     for (const file of files) {
       const name = file.name.split(/[\\/]/).pop();
       if (!name) continue;
       const bytes = new Uint8Array(await file.arrayBuffer());
       const stored = loadableName(name, bytes);
+      // A file of the folder is replaced only when the user says so.
+      const there = readFile(stored);
+      if (there && !sameBytes(there, bytes) &&
+          !window.confirm('Replace ' + stored + ' of the working folder with ' + name + ' from your disk?')) {
+        left.push(stored);
+        continue;
+      }
       if (stored !== name) renamed.push(name + ' is kept as ' + stored);
+      else opened.push(stored);
       writeFile(stored, bytes);
     }
+    const said = [];
+    if (opened.length) said.push('Opened ' + opened.join(', ') + ' into the working folder.');
     if (renamed.length) {
-      say(renamed.join('; ') + ': the editor\'s file names have at most 8 letters or digits before the extension.');
+      said.push(renamed.join('; ') + ': the editor\'s file names have at most 8 letters or digits before the extension.');
     }
+    if (left.length) said.push(left.join(', ') + (left.length > 1 ? ' stay as they were.' : ' stays as it was.'));
+    if (said.length) say(said.join(' '));
     showFiles();
     canvas.focus();
   }
@@ -523,9 +558,11 @@
   function layOut() {
     const ratio = window.devicePixelRatio || 1;
     const w = window.innerWidth, h = window.innerHeight;
-    const beside = Math.min(w - PANEL_BESIDE_MIN, h * 4 / 3);
+    // In full screen the screen is all there is: no panel takes a share.
+    const alone = document.fullscreenElement === document.getElementById('editor');
+    const beside = Math.min(w - (alone ? 0 : PANEL_BESIDE_MIN), h * 4 / 3);
     const below = Math.min(w, (h - PANEL_BELOW_MIN) * 4 / 3);
-    const stacked = below > beside;
+    const stacked = !alone && below > beside;
     let width = Math.max(SCREEN_WIDTH / 4, stacked ? below : beside);
     const multiple = Math.floor(width * ratio / SCREEN_WIDTH);
     if (multiple >= 2) width = multiple * SCREEN_WIDTH / ratio;
@@ -534,10 +571,11 @@
     canvas.style.width = width + 'px';
     canvas.style.height = (width * 3 / 4) + 'px';
     const editor = document.getElementById('editor');
-    editor.style.width = stacked ? '100%' : width + 'px';
+    editor.style.width = stacked || alone ? '100%' : width + 'px';
     editor.style.height = stacked ? (width * 3 / 4) + 'px' : '100%';
   }
   window.addEventListener('resize', layOut);
+  document.addEventListener('fullscreenchange', layOut);
   layOut();
 
   function pointer(e) {
@@ -582,11 +620,45 @@
     }
   }, { passive: false });
 
-  document.getElementById('restart').addEventListener('click', () => run(''));
-  document.getElementById('printout-close').addEventListener('click', () => {
+  // While the editor runs and nothing lies over its screen, the page says so
+  // when the keys go elsewhere: a click on the panel takes them away unseen.
+  const keysAway = document.getElementById('keys-away');
+  function showKeysAway() {
+    const covered = !document.getElementById('ended').hidden || !document.getElementById('printout').hidden;
+    // With nothing focused the keys still reach the editor (below).
+    const away = document.activeElement && document.activeElement !== canvas && document.activeElement !== document.body;
+    keysAway.hidden = !running || covered || !away || !document.hasFocus();
+  }
+  canvas.addEventListener('focus', showKeysAway);
+  canvas.addEventListener('blur', () => setTimeout(showKeysAway, 0));
+  window.addEventListener('focus', showKeysAway);
+  window.addEventListener('blur', showKeysAway);
+
+  // A key pressed while nothing of the page has the focus (the panel's
+  // background was clicked, or a button of it went away) is the editor's.
+  document.addEventListener('keydown', (e) => {
+    if (e.target !== document.body && e.target !== document.documentElement) return;
+    if (!running || !document.getElementById('ended').hidden || !document.getElementById('printout').hidden) return;
+    canvas.focus();
+    const again = new KeyboardEvent('keydown', {
+      key: e.key, code: e.code, location: e.location, repeat: e.repeat, bubbles: true, cancelable: true,
+      ctrlKey: e.ctrlKey, altKey: e.altKey, shiftKey: e.shiftKey, metaKey: e.metaKey });
+    if (!canvas.dispatchEvent(again)) e.preventDefault();
+  });
+
+  // The message of the end goes with it.
+  document.getElementById('restart').addEventListener('click', () => { say(''); run(''); });
+  function closePrintout() {
     document.getElementById('printout').hidden = true;
     say('');
     canvas.focus();
+  }
+  document.getElementById('printout-close').addEventListener('click', closePrintout);
+  // The printed page is a dialog: Escape closes it, as it does the editor's own.
+  document.getElementById('printout').addEventListener('keydown', (e) => {
+    if (e.key !== 'Escape') return;
+    e.preventDefault();
+    closePrintout();
   });
   document.getElementById('printout-print').addEventListener('click', () => window.print());
   document.getElementById('printout-download').addEventListener('click', () => {
@@ -659,10 +731,28 @@
 
   // --- Loading the program.
 
+  // Said until the title screen shows, and instead of it when the program
+  // cannot be loaded: a black screen alone leaves nobody the wiser.
+  const LOADING = 'Loading the editor…';
+  say(LOADING);
+  ready.then(() => { if (statusLine.textContent === LOADING) say(''); });
+  let loadFailed = false;
+  function notLoaded(what) {
+    if (loadFailed || module) return;  // the first reason is the one
+    loadFailed = true;
+    say('The editor could not be loaded (' + what + '). The page needs all of its files from a web server ' +
+        '(make serve, or any static server).');
+  }
+  if (location.protocol === 'file:') notLoaded('a page opened from the disk as a file cannot fetch its program');
+  // An error before the program runs is one of its files failing to arrive.
+  window.addEventListener('error', (e) => notLoaded(e.message || 'one of its files did not arrive'));
+
   window.Module = {
     velmoraPage: page,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
+    // The details are the console's; the status line says what to do.
+    onAbort(what) { console.error(what); notLoaded('velmora.wasm could not be fetched or started'); },
     async onRuntimeInitialized() {
       module = window.Module;
       const FS = module.FS;
@@ -688,5 +778,6 @@
   };
   const script = document.createElement('script');
   script.src = 'velmora.js';
+  script.onerror = () => notLoaded('velmora.js did not arrive');
   document.body.appendChild(script);
 })();

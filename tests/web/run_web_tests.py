@@ -505,6 +505,22 @@ class ExitTest(PageTest):
         self.feed('')
 
 
+class StartAgainTest(PageTest):
+    def test_enter_starts_again_and_the_message_of_the_end_goes(self):
+        driver = self.page.driver
+        self.feed('key Space\nkey Alt+X\nkey Enter\n')
+        status = driver.find_element(By.CSS_SELECTOR, '[data-status]')
+        self.assertIn('ended', status.text)
+        # "Start again" has the keys, so Enter is enough; then the keys are the editor's.
+        ActionChains(driver).send_keys(Keys.ENTER).perform()
+        self.assertTrue(wait_for(lambda: not driver.find_element(By.ID, 'ended').is_displayed()))
+        self.assertEqual(status.text, '')
+        self.assertEqual(driver.execute_script('return document.activeElement.id;'), 'screen')
+        ActionChains(driver).send_keys(' ').perform()
+        InputTest.wait_until_waiting(self)
+        self.assertSameScreen(self.desktop().run('key Space\n'), 'a fresh drawing by keys alone')
+
+
 class PrintTest(PageTest):
     def test_printing_shows_the_page_and_the_editor_comes_back_on_the_saved_schematic(self):
         driver = self.page.driver
@@ -622,6 +638,43 @@ class LayoutTest(PageTest):
             fit = min(width - 300, height * 4 / 3)
             expected = 640 * int(fit // 640) if fit >= 1280 else fit
             self.assertAlmostEqual(shown_w, expected, delta=4, msg='screen width at %dx%d' % (width, height))
+
+    def test_a_long_message_shows_in_whole_lines_with_the_files_still_in_view(self):
+        # The longest message of the page, the second tab's.
+        long_message = ('The editor is open in another tab or window of this browser, which keeps the working '
+                        'folder. This tab does not keep it: what you save here is listed below and lasts only '
+                        'until this tab is closed, so download what you want to keep.')
+        self.page.driver.execute_script('document.querySelector("[data-status]").textContent = arguments[0];',
+                                        long_message)
+        for width, height in self.SIZES:
+            self.show_at(width, height)
+            shown = self.page.driver.execute_script(
+                'const s = document.querySelector("[data-status]");'
+                'return [s.clientHeight, s.scrollHeight, parseFloat(getComputedStyle(s).lineHeight)];')
+            client, whole, line = shown
+            self.assertLessEqual(whole, client, 'the message is cut at %dx%d' % (width, height))
+            self.assertAlmostEqual(client / line, round(client / line), delta=0.05,
+                                   msg='part of a line shows at %dx%d' % (width, height))
+            b = self.boxes()
+            self.assertInView(b['file'], b['view'], 'the first file at %dx%d' % (width, height))
+
+    def test_in_full_screen_the_screen_takes_all_of_it(self):
+        driver = self.page.driver
+        self.feed('key Space\n')
+        normal = self.boxes()['screen']
+        ActionChains(driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        self.assertTrue(wait_for(lambda: driver.execute_script('return !!document.fullscreenElement;')))
+        time.sleep(0.3)
+        view = driver.execute_script('return [innerWidth, innerHeight];')
+        left, top, right, bottom = self.boxes()['screen']
+        fit = min(view[0], view[1] * 4 / 3)
+        expected = 640 * int(fit // 640) if fit >= 1280 else fit
+        self.assertAlmostEqual(right - left, expected, delta=4, msg='screen width in full screen %s' % view)
+        self.assertAlmostEqual((left + right) / 2, view[0] / 2, delta=2, msg='the screen is not in the middle')
+        driver.execute_script('document.exitFullscreen();')
+        self.assertTrue(wait_for(lambda: not driver.execute_script('return !!document.fullscreenElement;')))
+        time.sleep(0.3)
+        self.assertEqual(self.boxes()['screen'], normal)
 
     def test_the_help_can_be_hidden_and_stays_hidden(self):
         driver = self.page.driver
@@ -754,6 +807,31 @@ class FilePanelTest(PageTest):
         self.assertEqual(self.page.read_file('BOARD.SCH'), example)
         self.assertIn('diagrams/RES.DIA', names)
 
+    def test_the_recovery_file_is_left_out_of_the_list(self):
+        self.feed('key Space\nmenu Entities > Draw > Line\nwclick 1 1\nwclick 2 1\nkey Esc\n')
+        recovery = wait_for(lambda: [n for n in self.page.list_files() if is_recovery_file(n)])
+        self.assertTrue(recovery, 'no recovery file was written')
+        time.sleep(0.5)  # the list follows the folder
+        shown = self.page.driver.execute_script(
+            'return Array.from(document.querySelectorAll("[data-file]")).map((e) => e.dataset.file);')
+        self.assertEqual(shown, [n for n in self.page.list_files() if not is_recovery_file(n)])
+
+    def test_download_and_rename_say_what_they_did(self):
+        driver = self.page.driver
+        status = lambda: driver.find_element(By.CSS_SELECTOR, '[data-status]').text
+        self.act('EXAMPLE.SCH', 'download')
+        self.assertEqual(status(), 'Offered EXAMPLE.SCH for download.')
+        self.assertEqual(self.downloaded('EXAMPLE.SCH'), self.page.read_file('EXAMPLE.SCH'))
+        # A name the editor's file fields cannot take is kept, and said to be out of its reach.
+        name = 'EXAMPLE.SCH'
+        for wanted, out_of_reach in [('amplifier_v3.sch', True), ('AMP3.SCH', False), ('parts/my part.sch', True)]:
+            driver.execute_script('window.prompt = () => arguments[0];', wanted)
+            self.act(name, 'rename')
+            self.assertTrue(self.item(wanted), wanted)
+            self.assertTrue(status().startswith('Renamed %s to %s.' % (name, wanted)), status())
+            self.assertEqual('cannot open' in status(), out_of_reach, status())
+            name = wanted
+
     def upload_as(self, name, data):
         top = tempfile.mkdtemp(prefix='velmora-upload-')
         self.addCleanup(shutil.rmtree, top, True)
@@ -764,6 +842,35 @@ class FilePanelTest(PageTest):
         self.page.driver.find_element(By.ID, 'upload').send_keys(path)
         return wait_for(lambda: set(self.page.list_files()) - before or self.page.driver.find_element(
             By.CSS_SELECTOR, '[data-status]').text)
+
+    def test_an_upload_says_what_it_opened_and_replaces_a_different_file_only_when_told(self):
+        driver = self.page.driver
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        driver.execute_script('window.asked = []; window.answer = false;'
+                              'window.confirm = (q) => { window.asked.push(q); return window.answer; };')
+
+        def upload(data, answer=False):
+            driver.execute_script('window.answer = arguments[0];'
+                                  'document.querySelector("[data-status]").textContent = "";', answer)
+            top = tempfile.mkdtemp(prefix='velmora-upload-')
+            self.addCleanup(shutil.rmtree, top, True)
+            path = os.path.join(top, 'SMALL.SCH')
+            with open(path, 'wb') as f:
+                f.write(data)
+            driver.find_element(By.ID, 'upload').send_keys(path)
+            return wait_for(lambda: driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+
+        self.assertEqual(upload(small), 'Opened SMALL.SCH into the working folder.')
+        # The same bytes again: nothing to ask.
+        self.assertEqual(upload(small), 'Opened SMALL.SCH into the working folder.')
+        self.assertEqual(driver.execute_script('return window.asked;'), [])
+        # Other bytes under the same name: asked, and kept unless the answer is yes.
+        self.assertEqual(upload(small + b'\r\n', False), 'SMALL.SCH stays as it was.')
+        self.assertEqual(self.page.read_file('SMALL.SCH'), small)
+        self.assertEqual(driver.execute_script('return window.asked;'),
+                         ['Replace SMALL.SCH of the working folder with SMALL.SCH from your disk?'])
+        self.assertEqual(upload(small + b'\r\n', True), 'Opened SMALL.SCH into the working folder.')
+        self.assertEqual(self.page.read_file('SMALL.SCH'), small + b'\r\n')
 
     def test_a_long_upload_name_is_stored_under_one_the_editor_can_load(self):
         small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
@@ -861,6 +968,69 @@ class SafetyTest(PageTest):
         self.assertEqual(taken, [False, False, False, False, False, True])
 
 
+class FocusTest(PageTest):
+    """Where the keys go once the panel has been used with the mouse."""
+
+    def active(self):
+        return self.page.driver.execute_script('return document.activeElement.id || document.activeElement.tagName;')
+
+    def keys_away_shown(self):
+        return self.page.driver.find_element(By.ID, 'keys-away').is_displayed()
+
+    def wait_until_waiting(self):
+        InputTest.wait_until_waiting(self)
+
+    def alt_f(self):
+        ActionChains(self.page.driver).key_down(Keys.ALT).send_keys('f').key_up(Keys.ALT).perform()
+        self.wait_until_waiting()
+
+    def test_keys_go_back_to_the_screen_or_the_page_says_where_they_are(self):
+        driver = self.page.driver
+        self.feed('key Space\n')
+        self.assertFalse(self.keys_away_shown())
+        # A button that stays keeps the keys, and the screen says so until it is clicked.
+        driver.find_element(By.ID, 'help-toggle').click()
+        self.assertEqual(self.active(), 'help-toggle')
+        self.assertTrue(self.keys_away_shown())
+        InputTest.click_pixel(self, 300, 200)
+        self.assertEqual(self.active(), 'screen')
+        self.assertFalse(self.keys_away_shown())
+        # A button that goes with the rebuilt list gives the keys back to the screen.
+        driver.find_element(By.CSS_SELECTOR, '[data-file="EXAMPLE.SCH"] [data-action="dxf"]').click()
+        wait_for(lambda: 'Wrote EXAMPLE.dxf' in driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
+        self.assertEqual(self.active(), 'screen')
+        self.alt_f()
+        script = 'key Space\nmove 300 200\nkey Alt+F\n'
+        self.assertSameScreen(self.desktop().run(script), 'Alt+F after a conversion')
+        # With nothing focused (the panel's background clicked) keys still reach the editor.
+        self.feed('key Esc\n')
+        ActionChains(driver).move_to_element_with_offset(driver.find_element(By.ID, 'folder-heading'), 0, 0) \
+            .click().perform()
+        self.assertEqual(self.active(), 'BODY')
+        self.assertFalse(self.keys_away_shown())
+        self.alt_f()
+        self.assertEqual(self.active(), 'screen')
+        self.assertSameScreen(self.desktop().run(script + 'key Esc\nkey Alt+F\n'), 'Alt+F with nothing focused')
+
+    def test_escape_closes_the_printed_page_and_the_keys_go_to_the_editor_again(self):
+        driver = self.page.driver
+        driver.execute_script('window.print = () => {};')
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        self.page.write_file('SMALL.SCH', small)
+        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
+                  'menu File > Print Drawing > Total\n')
+        self.assertTrue(driver.find_element(By.ID, 'printout').is_displayed())
+        # The dialog has the keys, not the editor hidden behind it.
+        self.assertEqual(self.active(), 'printout-close')
+        ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+        self.assertFalse(driver.find_element(By.ID, 'printout').is_displayed())
+        self.assertEqual(self.active(), 'screen')
+        ActionChains(driver).send_keys(' ').perform()
+        self.wait_until_waiting()
+        desktop = self.desktop({'SMALL.SCH': small})
+        self.assertSameScreen(desktop.run('key Space\n', ['small.sch']), 'the first key after the printed page')
+
+
 # Records the policy's violations from the first moment of every page.
 RECORD_VIOLATIONS = ('window.violations = [];'
                      'document.addEventListener("securitypolicyviolation", (e) =>'
@@ -950,6 +1120,39 @@ class ServeTest(unittest.TestCase):
         for path in ['/cmake/CMakeCache.txt', '/cmake/', '/cmake', '/cmake%2FCMakeCache.txt', '/../Makefile',
                      '/cmake/compile_commands.json', '/%2e%2e/Makefile', '/CMakeCache.txt', '/.hidden.js']:
             self.assertEqual(get(path)[0], 404, path)
+
+
+class LoadingTest(unittest.TestCase):
+    """What the status line says while the program loads, and when it cannot."""
+
+    def status_once(self, driver, condition):
+        wait_for(lambda: condition(driver.find_element(By.CSS_SELECTOR, '[data-status]').text))
+        return driver.find_element(By.CSS_SELECTOR, '[data-status]').text
+
+    def test_a_page_that_cannot_load_its_program_says_so_and_how_it_is_served(self):
+        site = tempfile.mkdtemp(prefix='velmora-site-')
+        self.addCleanup(shutil.rmtree, site, True)
+        for name in os.listdir(SETTINGS['site']):
+            if os.path.isfile(os.path.join(SETTINGS['site'], name)):
+                shutil.copy(os.path.join(SETTINGS['site'], name), site)
+        page = browser.Browser()
+        self.addCleanup(page.close)
+        # Served as it should be, the loading note goes once the title screen shows.
+        server = browser.Server(site)
+        self.addCleanup(server.close)
+        page.open(server.url)
+        self.assertEqual(page.driver.find_element(By.CSS_SELECTOR, '[data-status]').text, '')
+        for missing in ['velmora.wasm', 'velmora.data']:
+            os.rename(os.path.join(site, missing), os.path.join(site, missing + '.away'))
+            page.driver.get(server.url + '?fresh=' + missing)
+            status = self.status_once(page.driver, lambda text: 'could not be loaded' in text)
+            self.assertIn('could not be loaded', status, missing)
+            self.assertIn('make serve', status, missing)
+            os.rename(os.path.join(site, missing + '.away'), os.path.join(site, missing))
+        # Opened from the disk.
+        page.driver.get('file://' + os.path.join(site, 'index.html'))
+        status = self.status_once(page.driver, lambda text: 'could not be loaded' in text)
+        self.assertIn('opened from the disk as a file', status)
 
 
 class OfflineTest(PageTest):
