@@ -39,8 +39,14 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__.strip())
     site, port = sys.argv[1], int(sys.argv[2])
+    if not os.path.isfile(os.path.join(site, 'index.html')):
+        sys.exit('serve_web.py: %s holds no built page (make web builds it)' % site)
     handler = functools.partial(PageHandler, directory=os.path.abspath(site))
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
+    try:
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
+    except OSError as error:
+        sys.exit('serve_web.py: cannot serve on 127.0.0.1 port %d: %s (another port: make serve PORT=...)'
+                 % (port, error.strerror))
     print('Serving the page on http://127.0.0.1:%d/ (Ctrl+C stops)' % port, flush=True)
     try:
         server.serve_forever()

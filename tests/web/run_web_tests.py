@@ -1121,6 +1121,17 @@ class ServeTest(unittest.TestCase):
                      '/cmake/compile_commands.json', '/%2e%2e/Makefile', '/CMakeCache.txt', '/.hidden.js']:
             self.assertEqual(get(path)[0], 404, path)
 
+        # A second server on the same port, or one without a built page,
+        # ends with a line that says what to do instead of a traceback.
+        for site, words in [(SETTINGS['site'], ['Address already in use', 'make serve PORT=']),
+                            (tempfile.gettempdir(), ['holds no built page', 'make web'])]:
+            second = subprocess.run(['/usr/bin/python3', os.path.join(SOURCE, 'tools', 'serve_web.py'), site,
+                                     str(port)], capture_output=True, text=True, timeout=30)
+            self.assertEqual(second.returncode, 1)
+            self.assertEqual(len(second.stderr.strip().splitlines()), 1, second.stderr)
+            for word in words:
+                self.assertIn(word, second.stderr)
+
 
 class LoadingTest(unittest.TestCase):
     """What the status line says while the program loads, and when it cannot."""
