@@ -41,6 +41,8 @@ struct Options {
 
 int chosen_mode = 0;
 
+constexpr const char* INTEGER_SCALE_VARIABLE = "VELMORA_INTEGER_SCALE";
+
 void usage(FILE* out) {
   fputs(
       "usage: velmora [--integer-scale] [--workspace] [--] [SCHEMATIC]\n"
@@ -330,6 +332,11 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   int status = parse_options(argc, argv, &options);
   if (status == -1) return 0;
   if (status != 0) return status;
+  // The editor the print program starts again gets only the schematic; the
+  // picture's scaling reaches it through the environment.
+  const char* scaling = getenv(INTEGER_SCALE_VARIABLE);
+  if (scaling && strcmp(scaling, "1") == 0) options.integer_scale = true;
+  if (options.integer_scale) setenv(INTEGER_SCALE_VARIABLE, "1", 1);
 
   std::string workspace_schematic, workspace_script, workspace_screenshot;
   if (options.workspace) {

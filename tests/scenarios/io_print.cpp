@@ -254,6 +254,7 @@ struct PrintFolder {
     // The stand-in also notes the signals it was started with ignored.
     make_executable(dir.file("bin/velmora"),
                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > restarted.txt\nprintf '%s' \"$VELMORA_PRINT_RESULT\" > result.txt\n"
+                    "printf '%s' \"$VELMORA_INTEGER_SCALE\" > scaling.txt\n"
                     "while read -r key value; do [ \"$key\" = SigIgn: ] && printf '%s' \"$value\" > ignored.txt; done "
                     "< /proc/$$/status\ntrue\n");
     for (const char* program : {"sh", "bash", "lp", "lpr", "lpstat", "cancel"})
@@ -446,11 +447,14 @@ TEST(PrintScenario, TheEditorPrintsThroughTheCompanionAndIsStartedAgain) {
   fs::create_symlink("bin/zorvel", folder.dir.file("ZORVEL.EXE"));
   setenv("CUPS_SERVER", "127.0.0.1:1", 1);
   std::string output;
-  const int status =
-      run_velmora(folder.dir.path(), "key Space\nmenu File > Print Drawing > Total\n", {"--", "--x.sch"}, &output);
+  // --integer-scale too comes back, though the editor is started again
+  // with the schematic alone.
+  const int status = run_velmora(folder.dir.path(), "key Space\nmenu File > Print Drawing > Total\n",
+                                 {"--integer-scale", "--", "--x.sch"}, &output);
   unsetenv("CUPS_SERVER");
   ASSERT_EQ(status, 0) << output;
   EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "--\n--x.sch\n");
+  EXPECT_EQ(read_file(folder.dir.file("scaling.txt")), "1");
   EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n--x.pdf\n");
   EXPECT_TRUE(folder.is_pdf("--x.pdf"));
   EXPECT_EQ(plot_file_in(folder.dir.path()), "");
