@@ -16,11 +16,7 @@ namespace {
 const std::string LIBRARY = std::string(VELMORA_SOURCE_DIR) + "/library";
 
 int convert(const TempDir& dir, const std::string& words, std::string* output = nullptr) {
-  std::string log = dir.file("convert.log");
-  std::string command = "cd '" + dir.path() + "' && '" + VELMORA_BINARY + "' " + words + " > '" + log + "' 2>&1";
-  int status = system(command.c_str());
-  if (output) *output = read_file(log);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run_conversion(dir.path(), words, output);
 }
 
 TEST(Conversions, DxfAndNetlistMatchTheKeptOutputs) {
