@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "store/store.h"
 #include "support/scenario.h"
@@ -220,6 +222,34 @@ TEST(OwnParts, TheNewPartsPlaceConnectAndExport) {
   const std::string radial_fp = read_file(dir.file("board/TIMER.pretty/RADIAL2_PAD0p07in.kicad_mod"));
   EXPECT_NE(radial_fp.find("(pad \"1\" thru_hole rect (at 0 0)"), std::string::npos) << radial_fp;
   EXPECT_NE(radial_fp.find("(pad \"2\" thru_hole circle (at 2.54 0)"), std::string::npos) << radial_fp;
+}
+
+// The whole numbers of a text, in order, up to each line's first word
+// that is not one (the README's notes beside the example).
+std::vector<long> leading_numbers(const std::string& text) {
+  std::vector<long> numbers;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word && word.find_first_not_of("0123456789\r") == std::string::npos) numbers.push_back(std::stol(word));
+  }
+  return numbers;
+}
+
+TEST(OwnParts, TheReadmesExampleIsTheDefinitionFileTested) {
+  const std::string readme = read_file(std::string(VELMORA_SOURCE_DIR) + "/README.md");
+  size_t section = readme.find("**A definition file: a radial capacitor");
+  ASSERT_NE(section, std::string::npos);
+  size_t start = readme.find("```\n", section);
+  ASSERT_NE(start, std::string::npos);
+  start += 4;
+  size_t end = readme.find("```", start);
+  ASSERT_NE(end, std::string::npos);
+  std::vector<long> tested = leading_numbers(read_file(OWN_PARTS + "RADIAL2.DEF"));
+  EXPECT_EQ(tested.size(), 2u + 3 + 1 + 2 * 2 + 3 * 4 * 5);
+  EXPECT_EQ(leading_numbers(readme.substr(start, end - start)), tested);
 }
 
 }  // namespace
