@@ -16,7 +16,7 @@ namespace {
 const std::string LIBRARY = std::string(VELMORA_SOURCE_DIR) + "/library";
 
 int convert(const TempDir& dir, const std::string& words, std::string* output = nullptr) {
-  return run_conversion(dir.path(), words, output);
+  return run_command_line(dir.path(), words, output);
 }
 
 TEST(Conversions, DxfAndNetlistMatchTheKeptOutputs) {

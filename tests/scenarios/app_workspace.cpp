@@ -21,11 +21,7 @@ using namespace components_fixture;
 const std::string LIBRARY = std::string(VELMORA_SOURCE_DIR) + "/library";
 
 int run_words(const TempDir& dir, const std::string& words, std::string* output) {
-  std::string log = dir.file("run.log");
-  std::string command = "cd '" + dir.path() + "' && '" + VELMORA_BINARY + "' " + words + " > '" + log + "' 2>&1";
-  int status = system(command.c_str());
-  *output = read_file(log);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run_command_line(dir.path(), words, output);
 }
 
 TEST(CommandLine, VersionAndHelpListEveryOptionAndConversion) {

@@ -210,7 +210,7 @@ TEST(OwnParts, TheNewPartsPlaceConnectAndExport) {
             "1\r\nU1\r\n16\r\nC1\r\n1\r\n");
 
   std::string output;
-  ASSERT_EQ(run_conversion(dir.path(), "export-kicad TIMER.SCH board", &output), 0) << output;
+  ASSERT_EQ(run_command_line(dir.path(), "export-kicad TIMER.SCH board", &output), 0) << output;
   const std::string net = read_file(dir.file("board/TIMER.net"));
   EXPECT_NE(net.find("(node (ref \"U1\") (pin \"16\"))\n      (node (ref \"C1\") (pin \"1\"))"), std::string::npos)
       << net;

@@ -86,7 +86,7 @@ int run_velmora(const std::string& dir, const std::string& script, const std::ve
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int run_conversion(const std::string& dir, const std::string& words, std::string* output) {
+int run_command_line(const std::string& dir, const std::string& words, std::string* output) {
   std::string log = dir + "/convert.log";
   std::string command = "cd '" + dir + "' && '" + VELMORA_BINARY + "' " + words + " > '" + log + "' 2>&1";
   int status = system(command.c_str());

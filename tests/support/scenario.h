@@ -37,7 +37,7 @@ int run_velmora(const std::string& dir, const std::string& script, const std::ve
 // Runs the built velmora binary in dir with the command-line words given
 // (a conversion such as "export-kicad IN.sch OUTDIR", quoted for the shell
 // as needed); stdout and stderr go to *output. Returns the exit status.
-int run_conversion(const std::string& dir, const std::string& words, std::string* output = nullptr);
+int run_command_line(const std::string& dir, const std::string& words, std::string* output = nullptr);
 
 // Starts the built velmora binary in dir with --script script_path (and
 // args after it) without waiting for it; stdout and stderr go to log_path
