@@ -304,9 +304,7 @@ std::string absolute_from(const char* name, const std::string& started_in) {
 }
 
 // A schematic inside the workspace is taken by its plain name, a file
-// elsewhere by its full path. A full path the file name cannot hold (the
-// usual case for a file opened from the desktop) would be refused: the
-// editor then works in the file's own folder, as if started there.
+// elsewhere by its full path.
 std::string schematic_in_workspace(const char* name, const std::string& started_in) {
   std::string full = absolute_from(name, started_in);
   char workspace[4096];
@@ -314,13 +312,20 @@ std::string schematic_in_workspace(const char* name, const std::string& started_
   const std::string inside = std::string(workspace) + OS_SEPARATOR;
   if (full.compare(0, inside.size(), inside) == 0 && full.find(OS_SEPARATOR, inside.size()) == std::string::npos)
     return full.substr(inside.size());
-  const size_t cut = full.rfind(OS_SEPARATOR);
-  if (full.size() < FILE_NAME_CAPACITY || cut == std::string::npos || cut == 0) return full;
-  const std::string folder = full.substr(0, cut), plain = full.substr(cut + 1);
-  if (!os_can_open_for_reading(full.c_str()) || !os_change_dir(folder.c_str())) return full;
-  fprintf(stderr, "velmora: %s lies outside the workspace; the editor works in its folder %s\n", full.c_str(),
+  return full;
+}
+
+// A full path the file name cannot hold (the usual case for a file opened
+// from the desktop) would be refused: the editor then works in the file's
+// own folder, as if started there, and takes it by its plain name.
+std::string work_beside_long_path(const std::string& path) {
+  const size_t cut = path.rfind(OS_SEPARATOR);
+  if (path.size() < FILE_NAME_CAPACITY || cut == std::string::npos || cut == 0) return path;
+  const std::string folder = path.substr(0, cut);
+  if (!os_can_open_for_reading(path.c_str()) || !os_change_dir(folder.c_str())) return path;
+  fprintf(stderr, "velmora: %s lies outside the workspace; the editor works in its folder %s\n", path.c_str(),
           folder.c_str());
-  return plain;
+  return path.substr(cut + 1);
 }
 
 }  // namespace
@@ -351,7 +356,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
       return 1;
     }
     if (options.schematic) {
-      workspace_schematic = schematic_in_workspace(options.schematic, started_in);
+      workspace_schematic = work_beside_long_path(schematic_in_workspace(options.schematic, started_in));
       options.schematic = workspace_schematic.c_str();
     }
   }
