@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "store/store.h"
 #include "ui/screen_layout.h"
@@ -39,6 +42,19 @@ inline void place_component(int16_t slot, const char* name, const char* designat
   c.x2 = x1 + 1;
   c.y2 = y1 + 2;
   if (slot > drawing_store.component_count) drawing_store.component_count = slot;
+}
+
+// A file's bytes as they are on disk; "" when it cannot be read.
+inline std::string read_path(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+// A kept file of tests/io/fixtures.
+inline std::string read_fixture(const char* name) {
+  return read_path(std::string(VELMORA_SOURCE_DIR) + "/tests/io/fixtures/" + name);
 }
 
 inline void add_connection(int16_t index, const char* from, uint8_t from_pin, const char* to, uint8_t to_pin) {

@@ -8,9 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -21,20 +19,6 @@
 namespace {
 
 using DxfExport = DrawingTest;
-
-std::string read_path(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-std::string read_fixture(const char* name) {
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/tests/io/fixtures/" + name, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
 
 // The entity section's records, with the file's CR LF.
 std::string entities_of(const std::string& dxf) {

@@ -9,12 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "drawing_fixture.h"
-#include "platform/os/os.h"
 
 namespace {
 
@@ -114,10 +112,7 @@ PinLayoutContents layout_of(const char* text) {
 }
 
 std::string library_file(const char* name) {
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/library/defiles/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return read_path(std::string(VELMORA_SOURCE_DIR) + "/library/defiles/" + name);
 }
 
 struct Pad {
@@ -287,10 +282,7 @@ TEST_F(KicadProjectTest, AFailedFileLeavesNoHalfProject) {
   EXPECT_EQ(error, "cannot write " + out +
                        "/AMP.pretty/AXIAL2_PAD0p06in.kicad_mod: Not a directory; the project was not written");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 2);
-  std::ifstream kept(out + "/AMP.net");
-  std::string word;
-  kept >> word;
-  EXPECT_EQ(word, "kept");
+  EXPECT_EQ(read_path(out + "/AMP.net"), "kept");
 
   // A folder that cannot be made: the reason, and nothing made.
   EXPECT_FALSE(write_kicad_project(out + "/AMP.net/sub", project, &error));
@@ -302,12 +294,6 @@ TEST_F(KicadProjectTest, AFailedFileLeavesNoHalfProject) {
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/new/AMP.kicad_pro"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ + "/new"), std::filesystem::directory_iterator()),
             4);
-}
-
-std::string read_file(const std::string& path) {
-  std::string contents;
-  EXPECT_TRUE(os_read_file(path.c_str(), &contents)) << path;
-  return contents;
 }
 
 // KiCad fills the project file with the board's setup when it opens the
@@ -324,22 +310,22 @@ TEST_F(KicadProjectTest, AnExportAgainKeepsTheProjectFileKicadWrote) {
   const std::string out = dir_ + "/out";
   std::string error;
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
-  EXPECT_EQ(read_file(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
+  EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
 
   const std::string kicads = "{\n  \"board\": {\"design_settings\": {\"rules\": {\"min_clearance\": 0.3}}}\n}\n";
   std::ofstream(out + "/AMP.kicad_pro") << kicads;
   add_connection(1, "R1", 2, "R2", 1);
   build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
-  EXPECT_EQ(read_file(out + "/AMP.kicad_pro"), kicads);
-  EXPECT_EQ(read_file(out + "/AMP.net"), file_named(project, "AMP.net")->contents);
-  EXPECT_NE(read_file(out + "/AMP.net").find("(node (ref \"R2\") (pin \"1\"))"), std::string::npos);
+  EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), kicads);
+  EXPECT_EQ(read_path(out + "/AMP.net"), file_named(project, "AMP.net")->contents);
+  EXPECT_NE(read_path(out + "/AMP.net").find("(node (ref \"R2\") (pin \"1\"))"), std::string::npos);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 4);
 
   // Taken away, it is written again.
   std::filesystem::remove(out + "/AMP.kicad_pro");
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
-  EXPECT_EQ(read_file(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
+  EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
 }
 
 }  // namespace

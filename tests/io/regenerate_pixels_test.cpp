@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "drawing_fixture.h"
 #include "io/schematic_file.h"
 #include "view/screen_fixture.h"
 
@@ -24,13 +23,6 @@ uint64_t screen_hash() {
     h *= 1099511628211ull;
   }
   return h;
-}
-
-std::string read_fixture(const char* name) {
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/tests/io/fixtures/" + name, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
 }
 
 TEST_F(RegeneratePixels, FullDrawingAtEveryZoomKeepsItsPixels) {
