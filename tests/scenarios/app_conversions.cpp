@@ -308,10 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         KicadFailure{"InputIsAFolder", nullptr, "export-kicad . out", "cannot open .: Is a directory"},
         KicadFailure{"NotASchematic", "this is not a schematic\n", "export-kicad in.sch out",
                      "in.sch is not a complete schematic file; nothing was written"},
-        KicadFailure{"OutputUnderAFile",
-                     "0.000  0.000  8.089  6.063\r\n0.000\r\n0\r\nfirst\r\nfir\r\ndust\r\n0  0\r\n"
-                     "0.000  0.000  0.000  0.000\r\n0\r\n0\r\n0\r\n0\r\n",
-                     "export-kicad in.sch file/out",
+        KicadFailure{"OutputUnderAFile", EMPTY_SCHEMATIC, "export-kicad in.sch file/out",
                      "cannot make the folder file/out: Not a directory; the project was not written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
