@@ -1,7 +1,7 @@
 // The KiCad export: components, nets and footprints as a KiCad 6 project.
 // Lengths are held as integers of 0.1 micrometre, in which every grid
 // position, pixel and pad size of a definition file is exact.
-#include "io/kicad_export.h"
+#include "formats/kicad_export.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "io/definition_file.h"
-#include "io/netlist_export.h"
+#include "formats/definition_file.h"
+#include "formats/netlist_export.h"
 #include "platform/os/os.h"
 #include "store/store.h"
 
