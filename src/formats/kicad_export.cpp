@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "formats/definition_file.h"
+#include "formats/kicad_schematic.h"
+#include "formats/kicad_symbols.h"
+#include "formats/kicad_text.h"
 #include "formats/netlist_export.h"
 #include "formats/sexpr_writer.h"
 #include "platform/os/os.h"
@@ -181,7 +184,7 @@ std::string folder_of(const char* path) {
 }
 
 std::string format_netlist_file(const std::string& source, const std::vector<KicadComponent>& components,
-                                const std::vector<KicadNet>& nets) {
+                                const std::vector<std::string>& references, const std::vector<KicadNet>& nets) {
   SexprWriter w;
   sexpr_open(&w, "export");
   sexpr_string_list(&w, "version", "E");
@@ -190,11 +193,12 @@ std::string format_netlist_file(const std::string& source, const std::vector<Kic
   sexpr_string_list(&w, "tool", "velmora", SexprPlace::NEW_LINE);
   sexpr_close(&w);
   sexpr_open(&w, "components", SexprPlace::NEW_LINE);
-  for (const KicadComponent& c : components) {
+  for (size_t i = 0; i < components.size(); ++i) {
+    const KicadComponent& c = components[i];
     const ComponentSlot& slot = drawing_store.slots[c.slot];
     sexpr_open(&w, "comp", SexprPlace::NEW_LINE);
-    sexpr_string_list(&w, "ref", slot.designation);
-    sexpr_string_list(&w, "value", slot.name, SexprPlace::NEW_LINE);
+    sexpr_string_list(&w, "ref", references[i]);
+    sexpr_string_list(&w, "value", kicad_text(slot.name), SexprPlace::NEW_LINE);
     if (!c.footprint.empty())
       sexpr_string_list(&w, "footprint", std::string(KICAD_LIBRARY_NICKNAME) + ":" + c.footprint, SexprPlace::NEW_LINE);
     sexpr_close(&w);
@@ -252,7 +256,8 @@ std::string path_in(const std::string& dir, const std::string& name) { return di
 
 std::string kicad_quoted(const std::string& text) { return sexpr_escaped(text); }
 
-std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, std::vector<std::string>* warnings) {
+std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, std::vector<std::string>* warnings,
+                                 std::vector<int>* joined) {
   std::map<std::string, int> index;
   for (size_t i = 0; i < components.size(); ++i)
     index.emplace(drawing_store.slots[components[i].slot].designation, static_cast<int>(i));
@@ -290,6 +295,7 @@ std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, 
       warnings->push_back(connection_words(i, c) + " is left out: " + why);
       continue;
     }
+    if (joined) joined->push_back(i);
     used[static_cast<size_t>(a)] = used[static_cast<size_t>(b)] = 1;
     parent[static_cast<size_t>(find_root(&parent, a))] = find_root(&parent, b);
   }
@@ -493,9 +499,24 @@ void build_kicad_project(const std::string& name, const std::string& source, con
     components.push_back(component);
   }
 
-  const std::vector<KicadNet> nets = kicad_nets(components, warnings);
+  std::vector<int> joined;
+  std::vector<KicadNet> nets = kicad_nets(components, warnings, &joined);
+  // KiCad's schematic editor takes the references as the board does.
+  std::vector<std::string> designations;
+  for (const KicadComponent& c : components) designations.push_back(drawing_store.slots[c.slot].designation);
+  const std::vector<std::string> references = kicad_references(designations);
+  for (size_t i = 0; i < references.size(); ++i)
+    if (references[i] != kicad_text(designations[i]))
+      warnings->push_back(designations[i] + " is " + references[i] +
+                          " in the KiCad files: KiCad takes a reference that does not end in a digit as not annotated");
+  name_kicad_nets(components, references, &nets);
+  KicadSchematic schematic;
+  build_kicad_schematic(schematic_design(components, references, nets, joined, warnings), &schematic, warnings);
   project->files.push_back({"fp-lib-table", format_library_table(name)});
-  project->files.push_back({name + ".net", format_netlist_file(source, components, nets)});
+  project->files.push_back({"sym-lib-table", format_symbol_library_table(name)});
+  project->files.push_back({name + ".kicad_sym", schematic.symbols});
+  project->files.push_back({name + ".kicad_sch", schematic.schematic});
+  project->files.push_back({name + ".net", format_netlist_file(source, components, references, nets)});
   project->files.push_back({name + ".kicad_pro", format_project_file(name), true});
 }
 

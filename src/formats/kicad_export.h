@@ -33,7 +33,9 @@ struct KicadComponent {
 // 1 to the component's pin count (or beyond its footprint's pads), is left
 // out whole with a warning naming it. Nets come in the order of their first
 // pin; each is named after that pin.
-std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, std::vector<std::string>* warnings);
+// joined, if given, gets the numbers of the connections that go in.
+std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, std::vector<std::string>* warnings,
+                                 std::vector<int>* joined = nullptr);
 
 // "AXIAL2.DEF" and pad size code 2 give "AXIAL2_PAD0p07in".
 std::string kicad_footprint_name(const char* definition_file, int pad_size_code);
