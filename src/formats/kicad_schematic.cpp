@@ -87,8 +87,9 @@ Sheet choose_sheet() {
     sheet.width = ((right - left + 2 * FRAME + 2 * GRID) / SEXPR_MM + 1) * SEXPR_MM;
     sheet.height = ((bottom - top + 2 * FRAME + 2 * GRID) / SEXPR_MM + 1) * SEXPR_MM;
   }
+  // Two grid steps clear of the frame where the sheet has room for them.
   auto offset = [](Length lo, Length hi, Length size) {
-    Length o = grid_length(floor_div(FRAME - lo + GRID - 1, GRID));
+    Length o = grid_length(floor_div(FRAME + 2 * GRID - lo + GRID - 1, GRID));
     if (hi + o > size - FRAME) o = grid_length(floor_div(size - FRAME - hi, GRID));
     return o;
   };
@@ -891,14 +892,16 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     const Length size = to_length(t->size);
     sexpr_open(&w, "text", SexprPlace::NEW_LINE);
     sexpr_string(&w, kicad_text(t->text));
-    if (t->orientation == 1)
+    // KiCad reads a text at 270 degrees upward, ending at its point.
+    const bool horizontal = t->orientation == 1;
+    if (horizontal)
       write_at(&w, p.x, p.y + size, 0);
     else
-      write_at(&w, p.x, p.y, 270);
+      write_at(&w, p.x + size, p.y, 270);
     sexpr_open(&w, "effects", SexprPlace::NEW_LINE);
     write_font(&w, size);
     sexpr_open(&w, "justify");
-    sexpr_atom(&w, "left");
+    sexpr_atom(&w, horizontal ? "left" : "right");
     sexpr_atom(&w, "bottom");
     sexpr_close(&w);
     sexpr_close(&w);

@@ -14,6 +14,10 @@ std::string kicad_text(const std::string& text) {
     out += static_cast<char>(c & 0x7F);
   }
   if (barred) out += '}';
+  // "${NAME}" is a text variable to KiCad: a zero-width space keeps the
+  // text as it stands.
+  for (size_t at = out.find("${"); at != std::string::npos; at = out.find("${", at + 2))
+    out.insert(at + 1, "\xE2\x80\x8B");
   return out;
 }
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 // The text with every run of bit-7 characters as KiCad's overbar around
-// their low seven bits: "\xC1" followed by "B" gives "~{A}B".
+// their low seven bits: "\xC1" followed by "B" gives "~{A}B". A "${" has
+// a zero-width space after its "$", since KiCad would take it as a variable.
 std::string kicad_text(const std::string& text);
 
 // A reference for each designation (as KiCad text), in the same order: one

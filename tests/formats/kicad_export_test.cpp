@@ -244,10 +244,13 @@ TEST_F(KicadProjectTest, AMissingDefinitionFileLeavesTheComponentWithoutAFootpri
   KicadProject project;
   std::vector<std::string> warnings;
   build_kicad_project("amp \"x\"", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
-  ASSERT_EQ(warnings.size(), 1u);
+  ASSERT_EQ(warnings.size(), 2u);
   EXPECT_EQ(warnings[0], "Q1 has no footprint: its definition file " + dir_ +
                              "/defiles/TO92.DEF cannot be read (No such file or directory)");
-  ASSERT_EQ(project.files.size(), 4u);
+  EXPECT_EQ(warnings[1],
+            "component 3 (twin) is designated R1 as an earlier one is: in the schematic it is a picture out of the "
+            "netlist");
+  ASSERT_EQ(project.files.size(), 7u);
   EXPECT_EQ(project.files[0].path, "amp \"x\".pretty/axial2_PAD0p06in.kicad_mod");
   const KicadFile* net = file_named(project, "amp \"x\".net");
   ASSERT_NE(net, nullptr);
@@ -293,7 +296,7 @@ TEST_F(KicadProjectTest, AFailedFileLeavesNoHalfProject) {
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/new/AMP.pretty/AXIAL2_PAD0p06in.kicad_mod"));
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/new/AMP.kicad_pro"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ + "/new"), std::filesystem::directory_iterator()),
-            4);
+            7);
 }
 
 // KiCad fills the project file with the board's setup when it opens the
@@ -320,7 +323,7 @@ TEST_F(KicadProjectTest, AnExportAgainKeepsTheProjectFileKicadWrote) {
   EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), kicads);
   EXPECT_EQ(read_path(out + "/AMP.net"), file_named(project, "AMP.net")->contents);
   EXPECT_NE(read_path(out + "/AMP.net").find("(node (ref \"R2\") (pin \"1\"))"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 4);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 7);
 
   // Taken away, it is written again.
   std::filesystem::remove(out + "/AMP.kicad_pro");

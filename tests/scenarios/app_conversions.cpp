@@ -221,7 +221,12 @@ TEST(KicadExport, TheExamplesProjectMatchesTheKeptFiles) {
   TempDir dir;
   std::string output;
   ASSERT_EQ(convert(dir, "export-kicad '" + LIBRARY + "/EXAMPLE.SCH' board", &output), 0) << output;
-  EXPECT_EQ(output, "");  // every connection of the example goes in
+  // Every connection of the example goes in; its one-pin parts are numbered.
+  EXPECT_EQ(output,
+            "velmora: warning: VCC is VCC1 in the KiCad files: KiCad takes a reference that does not end in a digit "
+            "as not annotated\n"
+            "velmora: warning: GND is GND1 in the KiCad files: KiCad takes a reference that does not end in a digit "
+            "as not annotated\n");
   const std::vector<std::string> kept = files_under(KEPT_PROJECT);
   EXPECT_EQ(files_under(dir.file("board")), kept);
   for (const std::string& name : kept)

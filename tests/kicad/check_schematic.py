@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""Checks the schematic of velmora export-kicad with KiCad 6's own schematic
+editor, which has no scripting: it is run in its window on a virtual screen
+and driven with xdotool. For each drawing: the schematic loads; KiCad's own
+netlist of it has exactly the nets (pin sets of two or more pins) of the
+exported NAME.net; its electrical rules check reports nothing but
+unconnected pins.
+
+usage: check_schematic.py --velmora BUILD/velmora [--picture OUT.png] SCHEMATIC...
+With no schematic, the starter library's example. --picture keeps the
+editor's window with the first schematic loaded.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCREEN = (1600, 1000)
+
+# Places on the screen of the editor's menus and dialogs at the size above
+# (the window opens at the top left, the dialogs centred on it).
+FILE_MENU = (18, 11)
+EXPORT_ENTRY = (52, 214)
+NETLIST_ENTRY = (420, 240)
+EXPORT_NETLIST_BUTTON = (849, 532)
+INSPECT_MENU = (210, 11)
+ERC_ENTRY = (288, 37)
+RUN_ERC_BUTTON = (952, 538)
+SAVE_REPORT_BUTTON = (952, 484)
+
+
+def sexpr(text):
+    tokens = re.findall(r'\(|\)|"(?:[^"\\]|\\.)*"|[^\s()]+', text)
+    stack = [[]]
+    for t in tokens:
+        if t == "(":
+            stack.append([])
+        elif t == ")":
+            done = stack.pop()
+            stack[-1].append(done)
+        elif t.startswith('"'):
+            stack[-1].append(re.sub(r"\\(.)", r"\1", t[1:-1]))
+        else:
+            stack[-1].append(t)
+    return stack[0][0]
+
+
+def children(node, token):
+    return [c for c in node[1:] if isinstance(c, list) and c and c[0] == token]
+
+
+def net_pin_sets(path):
+    tree = sexpr(open(path, encoding="utf-8").read())
+    sets = set()
+    for net in children(children(tree, "nets")[0], "net"):
+        pins = frozenset((children(n, "ref")[0][1], children(n, "pin")[0][1]) for n in children(net, "node"))
+        if len(pins) >= 2:
+            sets.add(pins)
+    return sets
+
+
+class Screen:
+    def __init__(self, work):
+        self.display = ":%d" % (60 + os.getpid() % 30)
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "%dx%dx24" % SCREEN],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=os.path.join(work, "home"))
+        config = os.path.join(work, "home", ".config", "kicad", "6.0")
+        os.makedirs(config)
+        # Empty global tables: the project's own name its libraries.
+        with open(os.path.join(config, "sym-lib-table"), "w") as f:
+            f.write("(sym_lib_table\n)\n")
+        with open(os.path.join(config, "fp-lib-table"), "w") as f:
+            f.write("(fp_lib_table\n)\n")
+        time.sleep(1)
+
+    def xdotool(self, *words):
+        return subprocess.run(["xdotool"] + [str(w) for w in words], env=self.env, capture_output=True,
+                              text=True).stdout
+
+    def window_names(self):
+        return self.xdotool("search", "--name", "", "getwindowname", "%@").split("\n")
+
+    def wait_for(self, pattern, seconds=60):
+        end = time.time() + seconds
+        while time.time() < end:
+            if any(re.search(pattern, n) for n in self.window_names()):
+                return True
+            time.sleep(0.5)
+        return False
+
+    def click(self, place, pause=1.5):
+        self.xdotool("mousemove", place[0], place[1], "click", "1")
+        time.sleep(pause)
+
+    def save_as(self, path):
+        time.sleep(2)
+        self.xdotool("key", "ctrl+a")
+        self.xdotool("type", "--delay", "20", path)
+        self.xdotool("key", "Return")
+
+    def shot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=False)
+
+    def close(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+def check_project(screen, project, name, picture):
+    """The failures found for the project folder's NAME.kicad_sch."""
+    failures = []
+    editor = subprocess.Popen(["eeschema", os.path.join(project, name + ".kicad_sch")], env=screen.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if screen.wait_for("Configure KiCad Settings Path", 20):
+            time.sleep(1)
+            screen.xdotool("key", "Return")
+        if not screen.wait_for(re.escape(name) + r" .*Schematic Editor"):
+            screen.shot(os.path.join(project, "failed-load.png"))
+            return ["%s: the schematic editor did not open it (%s)" % (name, [n for n in screen.window_names() if n])]
+        time.sleep(3)
+        if picture:
+            screen.shot(picture)
+        kicad_net = os.path.join(project, "kicad-netlist.net")
+        screen.click(FILE_MENU, 1)
+        screen.xdotool("mousemove", EXPORT_ENTRY[0], EXPORT_ENTRY[1])
+        time.sleep(1)
+        screen.xdotool("mousemove", NETLIST_ENTRY[0], EXPORT_ENTRY[1])
+        screen.click(NETLIST_ENTRY, 2)
+        screen.click(EXPORT_NETLIST_BUTTON, 1)
+        screen.save_as(kicad_net)
+        for _ in range(40):
+            if os.path.exists(kicad_net):
+                break
+            time.sleep(0.5)
+        if not os.path.exists(kicad_net):
+            screen.shot(os.path.join(project, "failed-netlist.png"))
+            return ["%s: KiCad wrote no netlist" % name]
+        expected = net_pin_sets(os.path.join(project, name + ".net"))
+        found = net_pin_sets(kicad_net)
+        for pins in expected - found:
+            failures.append("%s: net %s is not KiCad's" % (name, sorted(pins)))
+        for pins in found - expected:
+            failures.append("%s: KiCad finds the net %s" % (name, sorted(pins)))
+        report = os.path.join(project, "erc.rpt")
+        screen.click(INSPECT_MENU, 1)
+        screen.click(ERC_ENTRY, 3)
+        screen.click(RUN_ERC_BUTTON, 5)
+        screen.click(SAVE_REPORT_BUTTON, 1)
+        screen.save_as(report)
+        for _ in range(40):
+            if os.path.exists(report):
+                break
+            time.sleep(0.5)
+        if not os.path.exists(report):
+            return failures + ["%s: no rules check report" % name]
+        kinds = re.findall(r"^\[(\w+)\]", open(report, encoding="utf-8").read(), re.M)
+        for kind in sorted(set(kinds) - {"pin_not_connected"}):
+            failures.append("%s: the rules check reports %s" % (name, kind))
+    finally:
+        editor.terminate()
+        try:
+            editor.wait(10)
+        except subprocess.TimeoutExpired:
+            editor.kill()
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--velmora", required=True)
+    parser.add_argument("--picture")
+    parser.add_argument("schematics", nargs="*")
+    args = parser.parse_args()
+    schematics = args.schematics or [os.path.join(ROOT, "library", "EXAMPLE.SCH")]
+    work = tempfile.mkdtemp(prefix="velmora-kicad-sch-")
+    screen = Screen(work)
+    failures = []
+    try:
+        for i, path in enumerate(schematics):
+            name = os.path.splitext(os.path.basename(path))[0]
+            project = os.path.join(work, "p%d" % i)
+            done = subprocess.run([os.path.abspath(args.velmora), "export-kicad", os.path.abspath(path), project],
+                                  capture_output=True, text=True)
+            sys.stderr.write(done.stderr)
+            if done.returncode != 0:
+                failures.append("%s: the export failed" % path)
+                continue
+            found = check_project(screen, project, name, args.picture if i == 0 else None)
+            failures += found
+            print("%s: %s" % (path, "ok" if not found else "%d failures" % len(found)))
+    finally:
+        screen.close()
+    for f in failures:
+        print("FAIL: " + f)
+    if not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    else:
+        print("kept: " + work)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
