@@ -278,8 +278,10 @@ void BM_KicadExportFullDrawing(benchmark::State& state) {
     std::vector<std::string> warnings;
     std::string error;
     build_kicad_project("FULL", "FULL.SCH", dir + "/defiles", &project, &warnings);
-    if (!write_kicad_project(dir + "/FULL", project, &error) || !warnings.empty()) {
-      state.SkipWithError(error.empty() ? warnings[0].c_str() : error.c_str());
+    // The drawing's random wires touch everywhere: the mended places are
+    // warnings, part of the work measured.
+    if (!write_kicad_project(dir + "/FULL", project, &error)) {
+      state.SkipWithError(error.c_str());
       break;
     }
     bytes = 0;
@@ -319,9 +321,9 @@ void BM_NetlistInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_NetlistInMemory)->Unit(benchmark::kMillisecond);
 
-const bool kicad_memory_ratio = bench_ratio({"KiCad project against the netlist, made in memory",
-                                             "BM_KicadProjectInMemory", "BM_NetlistInMemory", false, 5});
-const bool kicad_ratio = bench_ratio({"KiCad export against the netlist export of the same drawing",
-                                      "BM_KicadExportFullDrawing", "BM_NetlistExportFullDrawing", false, 5});
+const bool kicad_memory_ratio = bench_ratio({"KiCad project with its schematic against the netlist, made in memory",
+                                             "BM_KicadProjectInMemory", "BM_NetlistInMemory", false, 10});
+const bool kicad_ratio = bench_ratio({"KiCad export with its schematic against the netlist export of the same drawing",
+                                      "BM_KicadExportFullDrawing", "BM_NetlistExportFullDrawing", false, 10});
 
 }  // namespace

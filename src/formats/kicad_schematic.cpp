@@ -113,12 +113,20 @@ enum UuidKind {
   UUID_GRAPHIC,
 };
 
+// 8-4-4-4-12 hexadecimal digits: the kind, a in the second and third
+// groups (its low 28 bits), b in the last two (its low 60 bits).
 std::string uuid(int kind, long long a, long long b = 0) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%08x-%04x-4%03x-8%03llx-%012llx", 0x5e1a0000u + static_cast<unsigned>(kind),
-                static_cast<unsigned>((a >> 12) & 0xFFFF), static_cast<unsigned>(a & 0xFFF),
-                static_cast<unsigned long long>((b >> 48) & 0xFFF), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFll));
-  return text;
+  static const char HEX[] = "0123456789abcdef";
+  std::string id(36, '-');
+  auto put = [&](size_t at, int count, unsigned long long v) {
+    for (int i = count - 1; i >= 0; --i, v >>= 4) id[at + static_cast<size_t>(i)] = HEX[v & 0xF];
+  };
+  put(0, 8, 0x5e1a0000ull + static_cast<unsigned>(kind));
+  put(9, 4, static_cast<unsigned long long>(a) >> 12);
+  put(14, 4, 0x4000 | (static_cast<unsigned long long>(a) & 0xFFF));
+  put(19, 4, 0x8000 | ((static_cast<unsigned long long>(b) >> 48) & 0xFFF));
+  put(24, 12, static_cast<unsigned long long>(b) & 0xFFFFFFFFFFFFull);
+  return id;
 }
 
 // --- The working state.
@@ -403,10 +411,10 @@ struct Builder {
     std::vector<Item> items;
     const SchematicNetwork n = network(&items, false);
     std::unordered_set<uint64_t> taken = occupied_points();
-    std::set<int> changed_connections;
+    // What changed in this pass is looked at again in the next.
     std::set<std::pair<int, int>> changed_pins;
     auto changed = [&](const Item& it) {
-      return it.connection >= 0 ? changed_connections.count(it.connection) > 0
+      return it.connection >= 0 ? connections[static_cast<size_t>(it.connection)].labelled
                                 : changed_pins.count({it.part, it.pin}) > 0;
     };
     bool any = false;
@@ -420,12 +428,9 @@ struct Builder {
       const std::string why = "would touch " + net_words(net_of(other));
       if (later.connection >= 0) {
         label_connection(later.connection, why);
-        changed_connections.insert(later.connection);
       } else {
         move_pin(later.part, later.pin, why, &taken);
         changed_pins.insert({later.part, later.pin});
-        for (size_t k = 0; k < connections.size(); ++k)
-          if (connections[k].labelled) changed_connections.insert(static_cast<int>(k));
       }
       any = true;
     }
@@ -817,9 +822,13 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
   for (Instance& inst : instances)
     if (inst.value.empty()) inst.value = library.names[inst.symbol];
 
-  out->symbols = format_symbol_library(library.symbols, library.names);
+  std::vector<std::string> bodies;
+  for (size_t i = 0; i < library.symbols.size(); ++i)
+    bodies.push_back(library_symbol_body(library.symbols[i], library.names[i]));
+  out->symbols = format_symbol_library(bodies, library.names);
 
   SexprWriter w;
+  w.out.reserve(out->symbols.size() + 256 * static_cast<size_t>(drawing_store.connection_count + 1) * 4);
   sexpr_open(&w, "kicad_sch");
   sexpr_atom_list(&w, "version", "20211123");
   sexpr_atom_list(&w, "generator", "velmora");
@@ -833,8 +842,7 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
   sexpr_close(&w);
   sexpr_open(&w, "lib_symbols", SexprPlace::NEW_LINE);
   for (size_t i = 0; i < library.symbols.size(); ++i)
-    write_library_symbol(&w, library.symbols[i], std::string(KICAD_LIBRARY_NICKNAME) + ":" + library.names[i],
-                         library.names[i]);
+    write_library_symbol(&w, std::string(KICAD_LIBRARY_NICKNAME) + ":" + library.names[i], bodies[i]);
   sexpr_close(&w);
 
   std::vector<Builder::Item> items;

@@ -81,10 +81,17 @@ std::string library_symbol_key(const LibrarySymbol& s) {
   return key;
 }
 
-void write_library_symbol(SexprWriter* w, const LibrarySymbol& s, const std::string& full_name,
-                          const std::string& name) {
+void write_library_symbol(SexprWriter* w, const std::string& full_name, const std::string& body) {
   sexpr_open(w, "symbol", SexprPlace::NEW_LINE);
   sexpr_string(w, full_name);
+  sexpr_splice(w, body);
+  sexpr_close(w);
+}
+
+std::string library_symbol_body(const LibrarySymbol& s, const std::string& name) {
+  SexprWriter body;
+  body.depth = 3;  // kicad_sch, lib_symbols, symbol
+  SexprWriter* w = &body;
   if (!s.pin_numbers_shown) {
     sexpr_open(w, "pin_numbers");
     sexpr_atom(w, "hide");
@@ -176,15 +183,18 @@ void write_library_symbol(SexprWriter* w, const LibrarySymbol& s, const std::str
     }
     sexpr_close(w);
   }
-  sexpr_close(w);
+  return std::move(body.out);
 }
 
-std::string format_symbol_library(const std::vector<LibrarySymbol>& symbols, const std::vector<std::string>& names) {
+std::string format_symbol_library(const std::vector<std::string>& bodies, const std::vector<std::string>& names) {
   SexprWriter w;
+  size_t size = 256;
+  for (const std::string& b : bodies) size += b.size() + 64;
+  w.out.reserve(size);
   sexpr_open(&w, "kicad_symbol_lib");
   sexpr_atom_list(&w, "version", "20211014");
   sexpr_atom_list(&w, "generator", "velmora");
-  for (size_t i = 0; i < symbols.size(); ++i) write_library_symbol(&w, symbols[i], names[i], names[i]);
+  for (size_t i = 0; i < bodies.size(); ++i) write_library_symbol(&w, names[i], bodies[i]);
   sexpr_close_on_new_line(&w);
   return sexpr_finish(&w);
 }

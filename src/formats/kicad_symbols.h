@@ -47,13 +47,14 @@ struct LibrarySymbol {
 // A text that tells two symbols apart: equal for equal pictures and pins.
 std::string library_symbol_key(const LibrarySymbol& symbol);
 
-// The symbol as (symbol "FULL_NAME" ...) on a line of its own; its units
-// are named after name, which has no nickname.
-void write_library_symbol(SexprWriter* w, const LibrarySymbol& symbol, const std::string& full_name,
-                          const std::string& name);
+// What a symbol holds after its name, as the schematic's copy lays it out;
+// its units are named after name, which has no nickname.
+std::string library_symbol_body(const LibrarySymbol& symbol, const std::string& name);
+// The symbol as (symbol "FULL_NAME" BODY) on a line of its own.
+void write_library_symbol(SexprWriter* w, const std::string& full_name, const std::string& body);
 
 // NAME.kicad_sym: the symbols under their names.
-std::string format_symbol_library(const std::vector<LibrarySymbol>& symbols, const std::vector<std::string>& names);
+std::string format_symbol_library(const std::vector<std::string>& bodies, const std::vector<std::string>& names);
 
 // sym-lib-table: the nickname for ${KIPRJMOD}/NAME.kicad_sym.
 std::string format_symbol_library_table(const std::string& name);

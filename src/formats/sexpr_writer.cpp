@@ -25,7 +25,7 @@ size_t utf8_sequence(std::string_view text, size_t i) {
 }  // namespace
 
 void sexpr_open(SexprWriter* w, std::string_view token, SexprPlace place) {
-  if (!w->out.empty()) {
+  if (!w->out.empty() || w->depth > 0) {
     if (place == SexprPlace::NEW_LINE) {
       w->out += '\n';
       w->out.append(static_cast<size_t>(2 * w->depth), ' ');
@@ -57,7 +57,41 @@ void sexpr_atom(SexprWriter* w, std::string_view atom) {
 
 void sexpr_int(SexprWriter* w, long long value) { sexpr_atom(w, std::to_string(value)); }
 
-void sexpr_mm(SexprWriter* w, SexprLength length) { sexpr_atom(w, sexpr_mm_text(length)); }
+namespace {
+
+// The digits of sexpr_mm_text straight into the text: the big files write
+// millions of them.
+void append_mm(std::string* out, SexprLength value) {
+  char digits[32];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  const bool negative = value < 0;
+  unsigned long long v = static_cast<unsigned long long>(negative ? -value : value);
+  unsigned long long fraction = v % SEXPR_MM;
+  v /= SEXPR_MM;
+  if (fraction) {
+    int places = 4;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --places;
+    }
+    for (; places > 0; --places, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
+    *--p = '.';
+  }
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  if (negative) *--p = '-';
+  out->append(p, static_cast<size_t>(end - p));
+}
+
+}  // namespace
+
+void sexpr_mm(SexprWriter* w, SexprLength length) {
+  begin_item(w);
+  append_mm(&w->out, length);
+}
 
 void sexpr_string(SexprWriter* w, std::string_view text) {
   begin_item(w);
@@ -85,6 +119,8 @@ void sexpr_point(SexprWriter* w, std::string_view token, SexprLength x, SexprLen
   sexpr_close(w);
 }
 
+void sexpr_splice(SexprWriter* w, std::string_view written) { w->out += written; }
+
 std::string sexpr_finish(SexprWriter* w) {
   w->out += '\n';
   std::string text;
@@ -94,17 +130,8 @@ std::string sexpr_finish(SexprWriter* w) {
 }
 
 std::string sexpr_mm_text(SexprLength value) {
-  const bool negative = value < 0;
-  const unsigned long long v = static_cast<unsigned long long>(negative ? -value : value);
-  std::string text = (negative ? "-" : "") + std::to_string(v / SEXPR_MM);
-  unsigned long long fraction = v % SEXPR_MM;
-  if (fraction) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%04llu", fraction);
-    std::string f = digits;
-    while (f.back() == '0') f.pop_back();
-    text += "." + f;
-  }
+  std::string text;
+  append_mm(&text, value);
   return text;
 }
 

@@ -44,6 +44,11 @@ void sexpr_atom_list(SexprWriter* w, std::string_view token, std::string_view at
 void sexpr_point(SexprWriter* w, std::string_view token, SexprLength x, SexprLength y,
                  SexprPlace place = SexprPlace::SAME_LINE);
 
+// Lists written by another writer that began at this one's depth (a
+// writer whose depth is set before its first item writes as if inside a
+// list), so that text used in two files is made once.
+void sexpr_splice(SexprWriter* w, std::string_view written);
+
 // The text written, ended by a line feed; every list must be closed.
 std::string sexpr_finish(SexprWriter* w);
 
