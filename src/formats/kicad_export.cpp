@@ -514,8 +514,8 @@ void build_kicad_project(const std::string& name, const std::string& source, con
   build_kicad_schematic(schematic_design(components, references, nets, joined, warnings), &schematic, warnings);
   project->files.push_back({"fp-lib-table", format_library_table(name)});
   project->files.push_back({"sym-lib-table", format_symbol_library_table(name)});
-  project->files.push_back({name + ".kicad_sym", schematic.symbols});
-  project->files.push_back({name + ".kicad_sch", schematic.schematic});
+  project->files.push_back({name + ".kicad_sym", schematic.symbols, false, KICAD_SYMBOLS_HEAD});
+  project->files.push_back({name + ".kicad_sch", schematic.schematic, false, KICAD_SCHEMATIC_HEAD});
   project->files.push_back({name + ".net", format_netlist_file(source, components, references, nets)});
   project->files.push_back({name + ".kicad_pro", format_project_file(name), true});
 }
@@ -544,6 +544,12 @@ bool write_kicad_project(const std::string& outdir, const KicadProject& project,
     const std::string path = path_in(outdir, project.files[i].path);
     const std::string& contents = project.files[i].contents;
     if (project.files[i].kept_when_present && os_can_open_for_reading(path.c_str())) {
+      kept[i] = 1;
+      continue;
+    }
+    const std::string& ours = project.files[i].replaced_when_beginning;
+    std::string there;
+    if (!ours.empty() && os_read_file(path.c_str(), &there) && there.compare(0, ours.size(), ours) != 0) {
       kept[i] = 1;
       continue;
     }

@@ -61,6 +61,9 @@ struct KicadFile {
   // Written only where the folder has no such file yet: KiCad keeps the
   // board's setup in the project file, which an export again must not undo.
   bool kept_when_present = false;
+  // When not empty: a file there already is replaced only if it begins so,
+  // as the export wrote it; once KiCad has saved it, it is KiCad's.
+  std::string replaced_when_beginning = std::string();
 };
 struct KicadProject {
   std::string name;

@@ -34,6 +34,11 @@ SchematicDesign schematic_design(const std::vector<KicadComponent>& components,
                                  const std::vector<std::string>& references, const std::vector<KicadNet>& nets,
                                  const std::vector<int>& joined, std::vector<std::string>* warnings);
 
+// How the two files begin as the export writes them; KiCad's own
+// editors write another generator.
+constexpr const char* KICAD_SCHEMATIC_HEAD = "(kicad_sch (version 20211123) (generator velmora)";
+constexpr const char* KICAD_SYMBOLS_HEAD = "(kicad_symbol_lib (version 20211014) (generator velmora)";
+
 struct KicadSchematic {
   std::string schematic;  // NAME.kicad_sch
   std::string symbols;    // NAME.kicad_sym

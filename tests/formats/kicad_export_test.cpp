@@ -329,6 +329,16 @@ TEST_F(KicadProjectTest, AnExportAgainKeepsTheProjectFileKicadWrote) {
   std::filesystem::remove(out + "/AMP.kicad_pro");
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
   EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
+
+  // The schematic and its symbols as the export wrote them are replaced;
+  // once KiCad's editors have saved them, they are kept.
+  EXPECT_EQ(read_path(out + "/AMP.kicad_sch"), file_named(project, "AMP.kicad_sch")->contents);
+  const std::string saved = "(kicad_sch (version 20211123) (generator eeschema)\n)\n";
+  std::ofstream(out + "/AMP.kicad_sch") << saved;
+  std::ofstream(out + "/AMP.kicad_sym") << file_named(project, "AMP.kicad_sym")->contents << "(changed)";
+  ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
+  EXPECT_EQ(read_path(out + "/AMP.kicad_sch"), saved);
+  EXPECT_EQ(read_path(out + "/AMP.kicad_sym"), file_named(project, "AMP.kicad_sym")->contents);
 }
 
 }  // namespace
