@@ -27,7 +27,7 @@ PREFIX ?= /usr/local
 WEB_DEB_PACKAGES = emscripten nodejs python3 python3-selenium chromium chromium-driver zlib1g-dev \
   console-setup-linux libfast-float-dev libfmt-dev
 # The optional check with KiCad's own code (make test-kicad), not part of make test.
-KICAD_DEB_PACKAGES = kicad python3 librsvg2-bin imagemagick
+KICAD_DEB_PACKAGES = kicad python3 librsvg2-bin imagemagick xvfb xdotool
 WEB_BUILD ?= build-web
 PORT      ?= 8080
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -122,6 +122,7 @@ test-web: web build
 # KICAD_PICTURE=FILE.png also plots the example's board.
 test-kicad: kicad-deps build
 	/usr/bin/python3 tests/kicad/check_kicad.py --velmora $(BUILD)/velmora $(if $(KICAD_PICTURE),--picture $(KICAD_PICTURE))
+	/usr/bin/python3 tests/kicad/check_schematic.py --velmora $(BUILD)/velmora $(if $(KICAD_SCHEMATIC_PICTURE),--picture $(KICAD_SCHEMATIC_PICTURE))
 
 # Figures of the browser edition (download size, start, idle processor time,
 # regeneration against the desktop build measured in the same run).

@@ -7,8 +7,9 @@ exported NAME.net; its electrical rules check reports nothing but
 unconnected pins.
 
 usage: check_schematic.py --velmora BUILD/velmora [--picture OUT.png] SCHEMATIC...
-With no schematic, the starter library's example. --picture keeps the
-editor's window with the first schematic loaded.
+With no schematic, the starter library's example and the drawings of
+tests/formats/fixtures/kicad_cases. --picture keeps the editor's window
+with the first schematic loaded.
 """
 import argparse
 import os
@@ -104,6 +105,18 @@ class Screen:
         self.xdotool("type", "--delay", "20", path)
         self.xdotool("key", "Return")
 
+    @staticmethod
+    def wait_for_file(path, seconds=120):
+        """True once the file is there and has stopped growing."""
+        end, size = time.time() + seconds, -1
+        while time.time() < end:
+            now = os.path.getsize(path) if os.path.exists(path) else -1
+            if now > 0 and now == size:
+                return True
+            size = now
+            time.sleep(1)
+        return False
+
     def shot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=False)
 
@@ -126,6 +139,8 @@ def check_project(screen, project, name, picture):
             return ["%s: the schematic editor did not open it (%s)" % (name, [n for n in screen.window_names() if n])]
         time.sleep(3)
         if picture:
+            screen.xdotool("key", "ctrl+Home")  # zoom to the drawing
+            time.sleep(2)
             screen.shot(picture)
         kicad_net = os.path.join(project, "kicad-netlist.net")
         screen.click(FILE_MENU, 1)
@@ -135,11 +150,7 @@ def check_project(screen, project, name, picture):
         screen.click(NETLIST_ENTRY, 2)
         screen.click(EXPORT_NETLIST_BUTTON, 1)
         screen.save_as(kicad_net)
-        for _ in range(40):
-            if os.path.exists(kicad_net):
-                break
-            time.sleep(0.5)
-        if not os.path.exists(kicad_net):
+        if not screen.wait_for_file(kicad_net):
             screen.shot(os.path.join(project, "failed-netlist.png"))
             return ["%s: KiCad wrote no netlist" % name]
         expected = net_pin_sets(os.path.join(project, name + ".net"))
@@ -151,14 +162,10 @@ def check_project(screen, project, name, picture):
         report = os.path.join(project, "erc.rpt")
         screen.click(INSPECT_MENU, 1)
         screen.click(ERC_ENTRY, 3)
-        screen.click(RUN_ERC_BUTTON, 5)
+        screen.click(RUN_ERC_BUTTON, 5 + os.path.getsize(os.path.join(project, name + ".kicad_sch")) // 200000)
         screen.click(SAVE_REPORT_BUTTON, 1)
         screen.save_as(report)
-        for _ in range(40):
-            if os.path.exists(report):
-                break
-            time.sleep(0.5)
-        if not os.path.exists(report):
+        if not screen.wait_for_file(report):
             return failures + ["%s: no rules check report" % name]
         kinds = re.findall(r"^\[(\w+)\]", open(report, encoding="utf-8").read(), re.M)
         for kind in sorted(set(kinds) - {"pin_not_connected"}):
@@ -178,8 +185,16 @@ def main():
     parser.add_argument("--picture")
     parser.add_argument("schematics", nargs="*")
     args = parser.parse_args()
-    schematics = args.schematics or [os.path.join(ROOT, "library", "EXAMPLE.SCH")]
     work = tempfile.mkdtemp(prefix="velmora-kicad-sch-")
+    schematics = args.schematics
+    if not schematics:
+        # The example, and the awkward drawings beside the starter library's
+        # definition files (one of them names a file that is not there).
+        cases = os.path.join(work, "cases")
+        shutil.copytree(os.path.join(ROOT, "tests", "formats", "fixtures", "kicad_cases"), cases)
+        shutil.copytree(os.path.join(ROOT, "library", "defiles"), os.path.join(cases, "defiles"))
+        schematics = [os.path.join(ROOT, "library", "EXAMPLE.SCH")] + sorted(
+            os.path.join(cases, n) for n in os.listdir(cases) if n.endswith(".SCH"))
     screen = Screen(work)
     failures = []
     try:

@@ -1,5 +1,7 @@
-"""Drawings for the schematic check, written as schematic files: the cases
-that importers of other programs get wrong."""
+"""The drawings of tests/formats/fixtures/kicad_cases, where the KiCad
+export's tests read them: the cases that importers of other programs get
+wrong. Run it to write them again after changing a case:
+    /usr/bin/python3 tests/kicad/drawings.py"""
 
 
 def f(v):
@@ -131,17 +133,10 @@ def cases():
     return drawings
 
 
-def write_all(folder):
-    """Writes every case as NAME.SCH into folder, with the starter library's
-    definition files beside them in defiles/; the paths."""
+if __name__ == "__main__":
     import os
-    import shutil
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    shutil.copytree(os.path.join(root, "library", "defiles"), os.path.join(folder, "defiles"), dirs_exist_ok=True)
-    paths = []
-    for name, d in cases().items():
-        path = os.path.join(folder, name + ".SCH")
-        with open(path, "wb") as out:
-            out.write(d.text())
-        paths.append(path)
-    return paths
+    folder = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "formats", "fixtures",
+                          "kicad_cases")
+    for name, drawing in cases().items():
+        with open(os.path.join(folder, name + ".SCH"), "wb") as out:
+            out.write(drawing.text())
