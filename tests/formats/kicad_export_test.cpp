@@ -18,16 +18,15 @@ namespace {
 
 using KicadNets = DrawingTest;
 
+// The design's components without footprints.
 std::vector<KicadComponent> first_components() {
   std::vector<KicadComponent> list;
-  for (int i = 1; i <= drawing_store.component_count; ++i) {
-    bool first = true;
-    for (int j = 1; j < i; ++j)
-      if (std::string(drawing_store.slots[j].designation) == drawing_store.slots[i].designation) first = false;
-    if (first) list.push_back({i, "", drawing_store.slots[i].pin_count});
-  }
+  for (const DesignComponent& c : design_from_store().components)
+    list.push_back({c.slot, "", c.pin_count, c.designation, c.name, c.definition_file, c.pin_count, c.pad_size_code});
   return list;
 }
+
+std::vector<DesignConnection> connections() { return design_from_store().connections; }
 
 // Nets as "name: A1 B2", one a line.
 std::string nets_text(const std::vector<KicadNet>& nets) {
@@ -50,7 +49,7 @@ TEST_F(KicadNets, PinsJoinedThroughOtherPinsAreOneNet) {
   add_connection(4, "C", 3, "A", 2);  // already joined
   add_connection(5, "A", 1, "A", 1);  // a pin to itself: still a net
   std::vector<std::string> warnings;
-  EXPECT_EQ(nets_text(kicad_nets(first_components(), &warnings)),
+  EXPECT_EQ(nets_text(kicad_nets(first_components(), connections(), &warnings)),
             "Net-(A-Pad1): A1\n"
             "Net-(A-Pad2): A2 B1 C3\n"
             "Net-(B-Pad2): B2 C1\n");
@@ -66,7 +65,7 @@ TEST_F(KicadNets, SharedDesignationsAndBadConnectionsAreLeftOutWithAWarning) {
   add_connection(3, "R1", 2, "X9", 1);   // no X9: the R1 end goes too
   add_connection(4, "R1", 0, "U1", 1);   // pin 0
   std::vector<std::string> warnings;
-  EXPECT_EQ(nets_text(kicad_nets(first_components(), &warnings)), "Net-(U1-Pad14): U114 R11\n");
+  EXPECT_EQ(nets_text(kicad_nets(first_components(), connections(), &warnings)), "Net-(U1-Pad14): U114 R11\n");
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0], "connection 2 (U1 pin 15 to R1 pin 2) is left out: U1 has no pin 15 (it has 14)");
   EXPECT_EQ(warnings[1], "connection 3 (R1 pin 2 to X9 pin 1) is left out: no component is designated X9");
@@ -82,7 +81,7 @@ TEST_F(KicadNets, PinsBeyondTheFootprintsPadsAreLeftOut) {
   components[0].footprint = "TO92_PAD0p07in";
   components[0].pad_count = 3;
   std::vector<std::string> warnings;
-  EXPECT_EQ(nets_text(kicad_nets(components, &warnings)), "Net-(Q1-Pad3): Q13 R12\n");
+  EXPECT_EQ(nets_text(kicad_nets(components, connections(), &warnings)), "Net-(Q1-Pad3): Q13 R12\n");
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "connection 1 (Q1 pin 4 to R1 pin 1) is left out: Q1's footprint TO92_PAD0p07in has no pad 4");
 }
@@ -243,7 +242,7 @@ TEST_F(KicadProjectTest, AMissingDefinitionFileLeavesTheComponentWithoutAFootpri
   add_connection(1, "R1", 2, "Q1", 3);
   KicadProject project;
   std::vector<std::string> warnings;
-  build_kicad_project("amp \"x\"", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "amp \"x\"", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "Q1 has no footprint: its definition file " + dir_ +
                              "/defiles/TO92.DEF cannot be read (No such file or directory)");
@@ -269,7 +268,7 @@ TEST_F(KicadProjectTest, AFailedFileLeavesNoHalfProject) {
   copy_field(drawing_store.slots[1].definition_file, DEFINITION_FILE_CAPACITY, "AXIAL2.DEF");
   KicadProject project;
   std::vector<std::string> warnings;
-  build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
 
   // The footprint folder's name taken by a file: the first file fails, so
   // the folder made for the project is gone again.
@@ -306,7 +305,7 @@ TEST_F(KicadProjectTest, AnExportAgainKeepsTheProjectFileKicadWrote) {
   copy_field(drawing_store.slots[2].definition_file, DEFINITION_FILE_CAPACITY, "AXIAL2.DEF");
   KicadProject project;
   std::vector<std::string> warnings;
-  build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
   const std::string out = dir_ + "/out";
   std::string error;
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
@@ -315,7 +314,7 @@ TEST_F(KicadProjectTest, AnExportAgainKeepsTheProjectFileKicadWrote) {
   const std::string kicads = "{\n  \"board\": {\"design_settings\": {\"rules\": {\"min_clearance\": 0.3}}}\n}\n";
   std::ofstream(out + "/AMP.kicad_pro") << kicads;
   add_connection(1, "R1", 2, "R2", 1);
-  build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
   EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), kicads);
   EXPECT_EQ(read_path(out + "/AMP.net"), file_named(project, "AMP.net")->contents);

@@ -10,7 +10,7 @@ using NetlistExport = DrawingTest;
 
 TEST_F(NetlistExport, EmptyDrawingIsTwoZeros) {
   add_line_entity(0, 1, 1, 2, 2, 0);  // the free drawing never goes out
-  EXPECT_EQ(format_netlist(), "0\r\n0\r\n");
+  EXPECT_EQ(format_netlist(design_from_store()), "0\r\n0\r\n");
 }
 
 TEST_F(NetlistExport, SharedDesignationsGoOutOnceAsTheFirst) {
@@ -20,7 +20,7 @@ TEST_F(NetlistExport, SharedDesignationsGoOutOnceAsTheFirst) {
   place_component(4, "lower", "u1", 8, 6, 7, 1);  // compared exactly: a designation of its own
   add_connection(1, "U1", 7, "R1", 2);
   add_connection(2, "R1", 1, "U1", 255);
-  EXPECT_EQ(format_netlist(),
+  EXPECT_EQ(format_netlist(design_from_store()),
             "3\r\n"
             "7400\r\nU1\r\ndip14.def\r\n14  64\r\n"
             "resistor\r\nR1\r\ndip14.def\r\n2  0\r\n"
