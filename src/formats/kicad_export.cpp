@@ -455,18 +455,18 @@ std::string format_kicad_project_file(const std::string& name) {
 bool merge_kicad_project_file(const std::string& existing, const std::string& name, std::string* merged) {
   Json project = Json::parse(existing, nullptr, false);
   if (!project.is_object()) return false;
-  auto object_at = [](Json* parent, const char* key) -> Json* {
-    if (!parent->contains(key)) (*parent)[key] = Json::object();
-    Json* found = &(*parent)[key];
-    return found->is_object() ? found : nullptr;
-  };
-  Json* meta = object_at(&project, "meta");
-  Json* pcbnew = meta ? object_at(&project, "pcbnew") : nullptr;
-  Json* paths = pcbnew ? object_at(pcbnew, "last_paths") : nullptr;
-  if (!paths) return false;
-  (*meta)["filename"] = name + ".kicad_pro";
-  if (!meta->contains("version")) (*meta)["version"] = 1;
-  (*paths)["netlist"] = name + ".net";
+  // Every place the export sets made first: an ordered object moves its
+  // members as it grows, so nothing is held on to across an insertion.
+  for (const char* key : {"meta", "pcbnew"})
+    if (!project.contains(key)) project[key] = Json::object();
+  if (!project["meta"].is_object() || !project["pcbnew"].is_object()) return false;
+  Json& pcbnew = project["pcbnew"];
+  if (!pcbnew.contains("last_paths")) pcbnew["last_paths"] = Json::object();
+  if (!pcbnew["last_paths"].is_object()) return false;
+  pcbnew["last_paths"]["netlist"] = name + ".net";
+  Json& meta = project["meta"];
+  meta["filename"] = name + ".kicad_pro";
+  if (!meta.contains("version")) meta["version"] = 1;
   *merged = project.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   return true;
 }
