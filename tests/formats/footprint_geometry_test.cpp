@@ -20,7 +20,7 @@ std::string text_of(const std::vector<FootprintSegment>& segments) {
 // third (a line down). A quarter cell is 3175.
 TEST(FootprintGeometry, RunsOfPixelsAreLinesAndLonePixelsDots) {
   PinLayoutContents layout;
-  layout.layout = {1, 3, {0, 0, 0}};
+  layout.layout = {1, 3, {0, 0, 0}, 0};
   layout.cells = {3, 7, 2};
   std::vector<FootprintSegment> lines, dots;
   trace_outline(layout, 0, 0, &lines, &dots);
@@ -28,7 +28,7 @@ TEST(FootprintGeometry, RunsOfPixelsAreLinesAndLonePixelsDots) {
   EXPECT_EQ(text_of(dots), "(9525 -3175 9525 -3175)");
 
   // Relative to another origin, and a second layer's cells drawn over the first.
-  layout.layout = {1, 3, {0, 0, 0}};
+  layout.layout = {1, 3, {0, 0, 0}, 0};
   layout.cells = {0, 7, 0, 0, 5, 0};  // the second layer sets the same cell's bottom-right pixel
   lines.clear();
   dots.clear();
@@ -37,7 +37,7 @@ TEST(FootprintGeometry, RunsOfPixelsAreLinesAndLonePixelsDots) {
   EXPECT_EQ(text_of(dots), "(9425 -3375 9425 -3375)(15775 2975 15775 2975)");
 
   PinLayoutContents empty;
-  empty.layout = {0, 0, {0, 0, 0}};
+  empty.layout = {0, 0, {0, 0, 0}, 0};
   lines.clear();
   dots.clear();
   trace_outline(empty, 0, 0, &lines, &dots);
