@@ -380,27 +380,27 @@ void build_kicad_project(const Design& design, const std::string& name, const st
   std::map<std::string, std::string> resolved;   // definition file as named -> as found
   std::vector<KicadComponent>& components = project->components;
   components.clear();
-  for (const DesignComponent& slot : design.components) {
-    const std::string& designation = slot.designation;
+  for (const DesignComponent& part : design.components) {
+    const std::string& designation = part.designation;
     if (designation.find_first_not_of(' ') == std::string::npos) {
-      warnings->push_back("component " + std::to_string(slot.slot) + " (" + slot.name +
+      warnings->push_back("component " + std::to_string(part.slot) + " (" + part.name +
                           ") is left out: it has no designation, which KiCad needs");
       continue;
     }
-    KicadComponent component{slot.slot,       "",          slot.pin_count,     designation, slot.name,
-                             slot.definition_file, slot.pin_count, slot.pad_size_code};
+    KicadComponent component{
+        part.slot, "", part.pin_count, designation, part.name, part.definition_file, part.pin_count, part.pad_size_code};
     // Looked up once a name: components mostly share a few definition files.
-    auto [named, fresh] = resolved.emplace(slot.definition_file, std::string());
-    if (fresh) named->second = os_resolve_name(path_in(defiles_folder, slot.definition_file).c_str());
+    auto [named, fresh] = resolved.emplace(part.definition_file, std::string());
+    if (fresh) named->second = os_resolve_name(path_in(defiles_folder, part.definition_file).c_str());
     const std::string& file = named->second;
-    auto key = std::make_pair(file, static_cast<int>(slot.pad_size_code));
+    auto key = std::make_pair(file, static_cast<int>(part.pad_size_code));
     auto found = made.find(key);
     if (found == made.end()) {
       FootprintSource source;
       std::string contents;
       PinLayoutContents layout;
-      if (slot.pad_size_code >= PAD_SIZE_COUNT) {
-        warnings->push_back(designation + " has no footprint: its pad size code " + std::to_string(slot.pad_size_code) +
+      if (part.pad_size_code >= PAD_SIZE_COUNT) {
+        warnings->push_back(designation + " has no footprint: its pad size code " + std::to_string(part.pad_size_code) +
                             " is none of the " + std::to_string(PAD_SIZE_COUNT) + " sizes");
       } else if (!os_read_file(file.c_str(), &contents)) {
         warnings->push_back(designation + " has no footprint: its definition file " + file + " cannot be read (" +
@@ -409,7 +409,7 @@ void build_kicad_project(const Design& design, const std::string& name, const st
         warnings->push_back(designation + " has no footprint: its definition file " + file +
                             " is incomplete or holds something other than numbers");
       } else {
-        const std::string plain = kicad_footprint_name(slot.definition_file.c_str(), slot.pad_size_code);
+        const std::string plain = kicad_footprint_name(part.definition_file.c_str(), part.pad_size_code);
         // Two files whose names come out alike, or alike but for letter case
         // (which a disk may not tell apart), still get footprints of their own.
         std::string fp = plain;
@@ -419,18 +419,18 @@ void build_kicad_project(const Design& design, const std::string& name, const st
         source.name = fp;
         source.pad_count = layout.layout.pin_count;
         char description[64];
-        std::snprintf(description, sizeof description, ", pads %1.2f in", pad_diameter(slot.pad_size_code));
+        std::snprintf(description, sizeof description, ", pads %1.2f in", pad_diameter(part.pad_size_code));
         project->files.push_back({pretty + OS_SEPARATOR + fp + ".kicad_mod",
-                                  format_kicad_footprint(fp, slot.definition_file + std::string(description), layout,
-                                                         pad_diameter(slot.pad_size_code))});
+                                  format_kicad_footprint(fp, part.definition_file + std::string(description), layout,
+                                                         pad_diameter(part.pad_size_code))});
       }
       found = made.emplace(key, source).first;
     }
     if (!found->second.name.empty()) {
       component.footprint = found->second.name;
       component.pad_count = found->second.pad_count;
-      if (component.pad_count < slot.pin_count)
-        warnings->push_back(designation + " has " + std::to_string(slot.pin_count) + " pins but its footprint " +
+      if (component.pad_count < part.pin_count)
+        warnings->push_back(designation + " has " + std::to_string(part.pin_count) + " pins but its footprint " +
                             component.footprint + " only " + std::to_string(component.pad_count) + " pads");
     }
     components.push_back(component);
