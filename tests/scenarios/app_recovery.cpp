@@ -344,6 +344,32 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"Empty", "", false}),
     [](const auto& info) { return std::string(info.param.test_name); });
 
+// A name line that leads out of the folder is not the drawing's name: the
+// drawing is offered under the start-up's name, a box says why, and Ctrl+S
+// after Y asks Save Diagram's questions instead of writing there.
+TEST(Recovery, ANameThatLeadsOutOfTheFolderIsRefusedAndTheDrawingComesUnderTheStartUpName) {
+  for (const std::string name : {"../x.SCH", "/dev/zero", "/x.SCH", "sub/x.SCH", "..", "a\\b.SCH"}) {
+    SCOPED_TRACE(name);
+    TempDir outer;
+    const std::string folder = outer.file("work");
+    fs::create_directories(folder + "/sub");
+    const std::string schematic = read_file(EXAMPLE);
+    write_file(folder + "/.velmora-77.recovery", "Velmora recovery\r\n" + name + "\r\n" + schematic);
+    ASSERT_EQ(run_in_process(folder, "key Space\n"), 0);
+    EXPECT_TRUE(screen_contains("The unsaved drawing was named " + name + ","));
+    EXPECT_TRUE(screen_contains("which is no file name in this folder."));
+    EXPECT_TRUE(screen_contains("It is offered as temp1111.sch."));
+    ASSERT_EQ(run_in_process(folder, "key Space\nkey Enter\n"), 0);
+    EXPECT_TRUE(screen_contains(question_for("temp1111.sch")));
+    ASSERT_EQ(run_in_process(folder, "key Space\nkey Enter\nkey y\nkey Ctrl+S\ntype kept\nkey Enter\nkey y\n"), 0);
+    EXPECT_STREQ(current_file_name, "kept.sch");
+    EXPECT_EQ(read_file(folder + "/KEPT.SCH"), schematic);
+    EXPECT_FALSE(file_exists(outer.file("x.SCH")));
+    EXPECT_FALSE(file_exists(folder + "/sub/x.SCH"));
+    EXPECT_EQ(recovery_files(folder), std::vector<std::string>{});
+  }
+}
+
 // A folder nobody can write in, even the root user, whom permission bits
 // do not stop: the system's own.
 TEST(Recovery, AFolderThatCannotBeWrittenIsSaidOnceAndEditingGoesOn) {
