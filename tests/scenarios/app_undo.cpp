@@ -216,6 +216,17 @@ TEST(Undo, EachRecordOfALongVisitIsAStepOfItsOwn) {
   ASSERT_EQ(drawing_store.component_count, 1);
   EXPECT_STREQ(drawing_store.slots[1].designation, "R1");
   EXPECT_EQ(undo_usage().undo_count, 1);
+
+  // R1 renamed, then R2 deleted, in one visit: the deletion goes first.
+  const std::string edit_then_delete = "menu Components > Place Component\nkey E\nkey A\ntype Renamed\nkey Enter\n"
+                                       "key H\nkey +\nkey D\ntype 1\nkey Enter\nkey Y\nkey N\n";
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\n" + edit_then_delete + UNDO, start), 0);
+  ASSERT_EQ(drawing_store.component_count, 2);
+  EXPECT_STREQ(drawing_store.slots[1].name, "Renamed");
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\n" + edit_then_delete + UNDO + UNDO, start), 0);
+  ASSERT_EQ(drawing_store.component_count, 2);
+  EXPECT_STREQ(drawing_store.slots[1].name, "Part1");
+  EXPECT_EQ(undo_usage().redo_count, 2);
 }
 
 TEST(Undo, CommandsThatChangeNothingLeaveNothingToUndo) {
