@@ -426,14 +426,16 @@ def starter_parts_schematic(work):
     connections between them."""
     shutil.copytree(os.path.join(LIBRARY, "defiles"), os.path.join(work, "defiles"))
     files = [("AXIAL2.DEF", "R", 2), ("TO92.DEF", "Q", 3), ("DIP8.DEF", "U", 8), ("DIP14.DEF", "U", 14),
-             ("DIP16.DEF", "U", 16), ("SINGLE.DEF", "TP", 1)]
+             ("DIP16.DEF", "U", 16), ("SINGLE.DEF", "TP", 1), ("LED5.DEF", "D", 2), ("RADCAP.DEF", "C", 2),
+             ("POT3.DEF", "RV", 3), ("SW2.DEF", "SW", 2), ("HDR2.DEF", "J", 2), ("HDR3.DEF", "J", 3)]
     parts = []
     for k, (deff, letter, pins) in enumerate(files):
         for pad in range(4):
             parts.append(("%s at %d" % (deff, pad), "%s%d" % (letter, 10 * k + pad + 1), deff, pins, pad))
     connections = [("R1", 2, "Q11", 2), ("Q11", 1, "U21", 4), ("U21", 8, "U31", 14), ("U31", 7, "U41", 8),
                    ("U41", 16, "R2", 1), ("R2", 2, "TP51", 1), ("U24", 1, "U21", 1), ("U24", 8, "R1", 1),
-                   ("Q14", 3, "U44", 16), ("TP54", 1, "R4", 2)]
+                   ("Q14", 3, "U44", 16), ("TP54", 1, "R4", 2), ("D61", 2, "C71", 1), ("C71", 2, "RV81", 2),
+                   ("RV81", 3, "SW91", 1), ("SW91", 2, "J111", 3), ("J101", 1, "D64", 1), ("J104", 2, "R1", 1)]
     return write_schematic(os.path.join(work, "PARTS.SCH"), parts, connections)
 
 
