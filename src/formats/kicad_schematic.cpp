@@ -281,6 +281,7 @@ struct Builder {
           }
         if (!pin.placed) {
           pin.placed = true;
+          pin.movable = !have_end;
           if (have_end && best <= static_cast<double>(GRID)) {
             pin.at = nearest;
           } else if (have_end) {
@@ -296,11 +297,8 @@ struct Builder {
         }
         if (have_end && nearest != pin.at) conn.joins.push_back({nearest, pin.at});
       }
-      if (no_wires) {
-        const GridPoint a = parts[static_cast<size_t>(c.part_a)].pins[c.pin_a].at;
-        const GridPoint b = parts[static_cast<size_t>(c.part_b)].pins[c.pin_b].at;
-        if (a != b) conn.joins.push_back({a, b});
-      }
+      // Drawn without wires: joined by labels, not by a wire across the sheet.
+      if (no_wires) conn.labelled = true;
     }
   }
 
@@ -688,13 +686,13 @@ bool is_number_of_pin(const std::string& text, const std::map<int, Pin>& pins) {
 void name_kicad_nets(const std::vector<KicadComponent>& components, const std::vector<std::string>& references,
                      std::vector<KicadNet>* nets) {
   std::map<std::string, size_t> index;
-  for (size_t i = 0; i < components.size(); ++i) index.emplace(drawing_store.slots[components[i].slot].designation, i);
+  for (size_t i = 0; i < components.size(); ++i) index.emplace(components[i].designation, i);
   std::set<std::string> names;
   for (KicadNet& net : *nets) {
     std::string name;
     for (const KicadNode& node : net.nodes) {
       const size_t i = index.at(node.designation);
-      if (name.empty() && drawing_store.slots[components[i].slot].pin_count == 1) name = kicad_text(node.designation);
+      if (name.empty() && components[i].pin_count == 1) name = kicad_text(node.designation);
     }
     if (name.empty() && !net.nodes.empty())
       name = "Net-(" + references[index.at(net.nodes[0].designation)] + "-Pad" + std::to_string(net.nodes[0].pin) + ")";
@@ -707,7 +705,7 @@ void name_kicad_nets(const std::vector<KicadComponent>& components, const std::v
   }
 }
 
-SchematicDesign schematic_design(const std::vector<KicadComponent>& components,
+SchematicDesign schematic_design(const Design& design, const std::vector<KicadComponent>& components,
                                  const std::vector<std::string>& references, const std::vector<KicadNet>& nets,
                                  const std::vector<int>& joined, std::vector<std::string>* warnings) {
   SchematicDesign d;
@@ -718,8 +716,8 @@ SchematicDesign schematic_design(const std::vector<KicadComponent>& components,
     SchematicPart part{c.slot, references[i], c.footprint.empty() ? "" : KICAD_LIBRARY_NICKNAME + (":" + c.footprint),
                        {}};
     if (!c.footprint.empty())
-      for (int n = 1; n <= std::min<int>(c.pad_count, drawing_store.slots[c.slot].pin_count); ++n) part.pins.push_back(n);
-    part_of[drawing_store.slots[c.slot].designation] = static_cast<int>(i);
+      for (int n = 1; n <= std::min(c.pad_count, c.pin_count); ++n) part.pins.push_back(n);
+    part_of[c.designation] = static_cast<int>(i);
     in_board[static_cast<size_t>(c.slot)] = 1;
     d.parts.push_back(part);
   }
@@ -728,20 +726,20 @@ SchematicDesign schematic_design(const std::vector<KicadComponent>& components,
     d.net_names.push_back(nets[n].name);
     for (const KicadNode& node : nets[n].nodes) net_of[{node.designation, node.pin}] = static_cast<int>(n);
   }
-  std::vector<char> is_joined(static_cast<size_t>(drawing_store.connection_count) + 1, 0);
+  std::vector<char> is_joined(design.connections.size() + 1, 0);
   for (int number : joined) {
     is_joined[static_cast<size_t>(number)] = 1;
-    const ConnectionRecord& r = drawing_store.connections[number];
+    const DesignConnection& r = design.connections[static_cast<size_t>(number) - 1];
     const int a = part_of.at(r.source_designation), b = part_of.at(r.destination_designation);
     d.connections.push_back({number, a, r.source_pin, b, r.destination_pin,
                              net_of.at({references[static_cast<size_t>(a)], r.source_pin})});
-    for (auto [part, pin] : {std::pair{a, static_cast<int>(r.source_pin)}, std::pair{b, static_cast<int>(r.destination_pin)}}) {
+    for (auto [part, pin] : {std::pair{a, r.source_pin}, std::pair{b, r.destination_pin}}) {
       std::vector<int>& pins = d.parts[static_cast<size_t>(part)].pins;
       if (std::find(pins.begin(), pins.end(), pin) == pins.end()) pins.insert(std::upper_bound(pins.begin(), pins.end(), pin), pin);
     }
   }
-  for (int number = 1; number <= drawing_store.connection_count; ++number)
-    if (!is_joined[static_cast<size_t>(number)]) d.drawn_only.push_back(number);
+  for (size_t number = 1; number <= design.connections.size(); ++number)
+    if (!is_joined[number]) d.drawn_only.push_back(static_cast<int>(number));
   for (int s = 1; s <= drawing_store.component_count; ++s) {
     if (in_board[static_cast<size_t>(s)]) continue;
     const ComponentSlot& slot = drawing_store.slots[s];

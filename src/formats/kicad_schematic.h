@@ -27,10 +27,11 @@ struct SchematicDesign {
 };
 
 // The design of the components and nets the board export chose (its
-// references, and its nets named by them), with every other component
-// (a designation used before, none at all) a picture out of the netlist,
-// named in a warning. joined: the connections the nets are made of.
-SchematicDesign schematic_design(const std::vector<KicadComponent>& components,
+// references, and its nets named by them), with every other component of
+// the store (a designation used before, none at all) a picture out of the
+// netlist, named in a warning. joined: the connections the nets are made
+// of, numbered from 1 in the design's order, which is the store's.
+SchematicDesign schematic_design(const Design& design, const std::vector<KicadComponent>& components,
                                  const std::vector<std::string>& references, const std::vector<KicadNet>& nets,
                                  const std::vector<int>& joined, std::vector<std::string>* warnings);
 

@@ -267,7 +267,8 @@ TEST_P(KicadSchematicRules, TheWrittenGeometryHasTheBoardsNetsOnTheGrid) {
   ASSERT_TRUE(parse_schematic(bytes.data(), bytes.size()));
   KicadProject project;
   std::vector<std::string> warnings;
-  build_kicad_project(name, name + ".SCH", std::string(VELMORA_SOURCE_DIR) + "/library/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), name, name + ".SCH", std::string(VELMORA_SOURCE_DIR) + "/library/defiles",
+                      &project, &warnings);
   const KicadFile* sch = file_named(project, name + ".kicad_sch");
   const KicadFile* sym = file_named(project, name + ".kicad_sym");
   const KicadFile* net = file_named(project, name + ".net");
@@ -295,7 +296,8 @@ TEST_P(KicadSchematicRules, TheWrittenGeometryHasTheBoardsNetsOnTheGrid) {
   // An export again gives the same bytes.
   KicadProject again;
   std::vector<std::string> ignored;
-  build_kicad_project(name, name + ".SCH", std::string(VELMORA_SOURCE_DIR) + "/library/defiles", &again, &ignored);
+  build_kicad_project(design_from_store(), name, name + ".SCH", std::string(VELMORA_SOURCE_DIR) + "/library/defiles",
+                      &again, &ignored);
   EXPECT_EQ(file_named(again, name + ".kicad_sch")->contents, sch->contents);
 }
 
@@ -316,7 +318,8 @@ TEST_F(KicadSchematicTexts, HostileNamesComeThroughEscapedAndOverbarred) {
   ASSERT_TRUE(parse_schematic(bytes.data(), bytes.size()));
   KicadProject project;
   std::vector<std::string> warnings;
-  build_kicad_project("H", "H.SCH", std::string(VELMORA_SOURCE_DIR) + "/library/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "H", "H.SCH", std::string(VELMORA_SOURCE_DIR) + "/library/defiles",
+                      &project, &warnings);
   const ReadSchematic r = read_schematic(file_named(project, "H.kicad_sch")->contents);
   EXPECT_NE(std::find(r.references.begin(), r.references.end(), "R\"1"), r.references.end());
   EXPECT_NE(std::find(r.references.begin(), r.references.end(), "~{R1}1"), r.references.end());
