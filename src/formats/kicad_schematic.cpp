@@ -149,6 +149,7 @@ struct Part {
 struct Connection {
   std::vector<SchematicWire> drawn;  // its own wires on the grid
   std::vector<SchematicWire> joins;  // what reaches its pins
+  std::vector<SchematicWire> loose;  // its wires that reach no pin or label: lines
   bool labelled = false;             // joined by labels, its wires drawn as lines
 };
 
@@ -346,6 +347,7 @@ struct Builder {
   struct Item {
     int connection = -1;  // a wire's
     int part = -1, pin = 0;
+    int wire = 0;  // the wire's place in its connection's drawn wires, then joins
   };
 
   SchematicNetwork network(std::vector<Item>* items, bool with_labels) const {
@@ -353,16 +355,17 @@ struct Builder {
     items->clear();
     for (size_t k = 0; k < connections.size(); ++k) {
       if (connections[k].labelled) continue;
+      int wire = 0;
       for (const auto* set : {&connections[k].drawn, &connections[k].joins})
         for (const SchematicWire& s : *set) {
           n.wires.push_back(s);
-          items->push_back({static_cast<int>(k), -1, 0});
+          items->push_back({static_cast<int>(k), -1, 0, wire++});
         }
     }
     for (size_t i = 0; i < parts.size(); ++i)
       for (const auto& [number, pin] : parts[i].pins) {
         n.pins.push_back(pin.at);
-        items->push_back({-1, static_cast<int>(i), number});
+        items->push_back({-1, static_cast<int>(i), number, 0});
       }
     if (with_labels) labels(&n.labels, &n.label_names);
     return n;
@@ -506,6 +509,33 @@ struct Builder {
                             " is joined to others in the schematic; its netlist will differ from the board's");
   }
 
+  // Wires of a piece that holds no pin and no label (a stray stroke of a
+  // connection) would be a wire connected to nothing: they are lines.
+  void loosen_stray_wires() {
+    std::vector<Item> items;
+    SchematicNetwork n = network(&items, true);
+    n.junctions = needed_junctions(n);
+    const std::vector<int> group = schematic_groups(n);
+    std::vector<char> anchored(group.size(), 0);
+    for (size_t i = 0; i < group.size(); ++i)
+      if (i >= items.size() || items[i].connection < 0) anchored[static_cast<size_t>(group[i])] = 1;
+    std::map<int, std::set<int>> stray;  // by connection, its wires' places
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].connection >= 0 && !anchored[static_cast<size_t>(group[i])])
+        stray[items[i].connection].insert(items[i].wire);
+    for (const auto& [k, places] : stray) {
+      Connection& c = connections[static_cast<size_t>(k)];
+      std::vector<SchematicWire> drawn, joins;
+      int wire = 0;
+      for (auto* set : {&c.drawn, &c.joins})
+        for (const SchematicWire& s : *set) {
+          (places.count(wire++) ? c.loose : set == &c.drawn ? drawn : joins).push_back(s);
+        }
+      c.drawn = drawn;
+      c.joins = joins;
+    }
+  }
+
   void build() {
     sheet = choose_sheet();
     lay_out_parts();
@@ -514,6 +544,7 @@ struct Builder {
     place_free_pins();
     for (int round = 0; round < 1000; ++round)
       if (!mend_contacts() && !mend_gaps()) break;
+    loosen_stray_wires();
     check_nets();
   }
 };
@@ -877,6 +908,14 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     const Place a = b.sheet_place(free_drawing.x1 + l->x1, free_drawing.y1 + l->y1);
     const Place e = b.sheet_place(free_drawing.x1 + l->x2, free_drawing.y1 + l->y2);
     write_segment(&w, "polyline", a.x, a.y, e.x, e.y, "solid", uuid(UUID_LINE, 0, line_number));
+  }
+  for (size_t k = 0; k < design.connections.size(); ++k) {
+    const Connection& c = b.connections[k];
+    if (c.labelled) continue;
+    for (size_t s = 0; s < c.loose.size(); ++s)
+      write_segment(&w, "polyline", grid_length(c.loose[s].a.x), grid_length(c.loose[s].a.y),
+                    grid_length(c.loose[s].b.x), grid_length(c.loose[s].b.y), "solid",
+                    uuid(UUID_LINE, design.connections[k].number, 1000 + static_cast<long long>(s)));
   }
   std::vector<int> as_lines = design.drawn_only;
   for (size_t k = 0; k < design.connections.size(); ++k)
