@@ -69,10 +69,12 @@ void for_points_inside_wires(const SchematicNetwork& n, const std::vector<PointI
 template <class F>
 void for_overlapping_wires(const SchematicNetwork& n, F f) {
   struct OnLine {
-    long long from, to;
+    long long dx, dy, offset;  // the line
+    long long from, to;        // the wire along it
     int wire;
   };
-  std::map<std::tuple<long long, long long, long long>, std::vector<OnLine>> lines;
+  std::vector<OnLine> lines;
+  lines.reserve(n.wires.size());
   for (size_t w = 0; w < n.wires.size(); ++w) {
     const SchematicWire& wire = n.wires[w];
     long long dx = wire.b.x - wire.a.x, dy = wire.b.y - wire.a.y;
@@ -86,13 +88,15 @@ void for_overlapping_wires(const SchematicNetwork& n, F f) {
     }
     const long long offset = dx * wire.a.y - dy * wire.a.x;
     const long long t1 = dx * wire.a.x + dy * wire.a.y, t2 = dx * wire.b.x + dy * wire.b.y;
-    lines[{dx, dy, offset}].push_back({std::min(t1, t2), std::max(t1, t2), static_cast<int>(w)});
+    lines.push_back({dx, dy, offset, std::min(t1, t2), std::max(t1, t2), static_cast<int>(w)});
   }
-  for (auto& [line, on] : lines) {
-    std::sort(on.begin(), on.end(), [](const OnLine& a, const OnLine& b) { return a.from < b.from; });
-    for (size_t i = 0; i < on.size(); ++i)
-      for (size_t j = i + 1; j < on.size() && on[j].from < on[i].to; ++j) f(on[i].wire, on[j].wire);
-  }
+  std::sort(lines.begin(), lines.end(), [](const OnLine& a, const OnLine& b) {
+    return std::tie(a.dx, a.dy, a.offset, a.from, a.wire) < std::tie(b.dx, b.dy, b.offset, b.from, b.wire);
+  });
+  auto same_line = [](const OnLine& a, const OnLine& b) { return a.dx == b.dx && a.dy == b.dy && a.offset == b.offset; };
+  for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t j = i + 1; j < lines.size() && same_line(lines[i], lines[j]) && lines[j].from < lines[i].to; ++j)
+      f(lines[i].wire, lines[j].wire);
 }
 
 int find_root(std::vector<int>* parent, int id) {
@@ -160,9 +164,13 @@ std::vector<int> schematic_groups(const SchematicNetwork& network) {
   }
   const size_t returned = network.wires.size() + network.pins.size() + network.labels.size();
   std::vector<int> group(returned);
-  std::map<int, int> number;
-  for (size_t i = 0; i < returned; ++i)
-    group[i] = number.emplace(find_root(&parent, static_cast<int>(i)), static_cast<int>(number.size())).first->second;
+  std::vector<int> number(static_cast<size_t>(items), -1);
+  int groups = 0;
+  for (size_t i = 0; i < returned; ++i) {
+    int& g = number[static_cast<size_t>(find_root(&parent, static_cast<int>(i)))];
+    if (g < 0) g = groups++;
+    group[i] = g;
+  }
   return group;
 }
 
