@@ -144,6 +144,7 @@ struct Part {
   GridPoint anchor;
   std::map<int, Pin> pins;
   std::set<GridPoint> blocked;  // points it was moved away from
+  std::vector<GridPoint> leads;  // where its picture's lines end on its outline
 };
 
 struct Connection {
@@ -234,6 +235,10 @@ struct Builder {
       parts[i].outline = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
       parts[i].anchor = grid_of({parts[i].outline.left, parts[i].outline.top});
       for (int n : design.parts[i].pins) parts[i].pins[n] = Pin{};
+      for (const LineEntity* l = slot.lines.head; l; l = l->next)
+        for (Place e : {sheet_place(slot.x1 + l->x1, slot.y1 + l->y1), sheet_place(slot.x1 + l->x2, slot.y1 + l->y2)})
+          if (distance_to_outline(parts[i].outline, e) <= static_cast<double>(GRID / 2))
+            parts[i].leads.push_back(grid_of(e));
     }
     int unconnected = 0;
     for (size_t i = 0; i < design.parts.size(); ++i)
@@ -319,8 +324,17 @@ struct Builder {
     return taken;
   }
 
-  // A free grid point around the outline for the pin.
+  // A free grid point around the outline for the pin: where a line of the
+  // picture ends on the outline (a lead), else the first along it.
   void place_on_outline(Part* p, Pin* pin, std::unordered_set<uint64_t>* taken) {
+    for (GridPoint g : p->leads)
+      if (!taken->count(point_key(g)) && !p->blocked.count(g)) {
+        pin->at = g;
+        pin->placed = true;
+        pin->movable = true;
+        taken->insert(point_key(g));
+        return;
+      }
     for (long long out = 0;; ++out)
       for (GridPoint g : ring(p->outline, out))
         if (!taken->count(point_key(g)) && !p->blocked.count(g)) {
