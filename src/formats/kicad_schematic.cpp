@@ -137,6 +137,7 @@ struct Pin {
   bool movable = false;  // no wire of its own ends there: free to go elsewhere
   int net = -1;
   int owner = 0;  // the lowest connection that names it; none: after all of them
+  std::vector<int> connections;  // those that name it, by their place in the design
 };
 
 struct Part {
@@ -243,12 +244,16 @@ struct Builder {
     int unconnected = 0;
     for (size_t i = 0; i < design.parts.size(); ++i)
       for (auto& [n, pin] : parts[i].pins) pin.net = -2 - unconnected++;
-    for (const SchematicConnection& c : design.connections)
+    for (size_t k = 0; k < design.connections.size(); ++k) {
+      const SchematicConnection& c = design.connections[k];
       for (auto [part, n] : {std::pair{c.part_a, c.pin_a}, std::pair{c.part_b, c.pin_b}}) {
         Pin& pin = parts[static_cast<size_t>(part)].pins[n];
         pin.net = c.net;
         if (pin.owner == 0) pin.owner = c.number;
+        if (pin.connections.empty() || pin.connections.back() != static_cast<int>(k))
+          pin.connections.push_back(static_cast<int>(k));
       }
+    }
   }
 
   void lay_wires() {
@@ -414,11 +419,7 @@ struct Builder {
       warnings->push_back(pin_words(design.parts[static_cast<size_t>(part)], number) + " " + why +
                           " in the schematic: it is moved along the component's outline");
     place_on_outline(&p, &pin, taken);
-    for (size_t k = 0; k < design.connections.size(); ++k) {
-      const SchematicConnection& c = design.connections[k];
-      if ((c.part_a == part && c.pin_a == number) || (c.part_b == part && c.pin_b == number))
-        label_connection(static_cast<int>(k), "reaches a pin that was moved");
-    }
+    for (int k : pin.connections) label_connection(k, "reaches a pin that was moved");
   }
 
   // Where items of different nets would touch, the later one gives way.
@@ -687,14 +688,22 @@ void write_stroke(SexprWriter* w, const char* type) {
   sexpr_close(w);
 }
 
-void write_segment(SexprWriter* w, const char* token, Length x1, Length y1, Length x2, Length y2, const char* type,
-                   const std::string& id) {
+// The stroke of every wire or line of a kind, made once and spliced in.
+std::string stroke_of(const char* type) {
+  SexprWriter once;
+  once.depth = 2;
+  write_stroke(&once, type);
+  return once.out;
+}
+
+void write_segment(SexprWriter* w, const char* token, Length x1, Length y1, Length x2, Length y2,
+                   const std::string& stroke, const std::string& id) {
   sexpr_open(w, token, SexprPlace::NEW_LINE);
   sexpr_open(w, "pts");
   sexpr_point(w, "xy", x1, y1);
   sexpr_point(w, "xy", x2, y2);
   sexpr_close(w);
-  write_stroke(w, type);
+  sexpr_splice(w, stroke);
   sexpr_string_list(w, "uuid", id);
   sexpr_close(w);
 }
@@ -888,6 +897,7 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     write_library_symbol(&w, std::string(KICAD_LIBRARY_NICKNAME) + ":" + library.names[i], bodies[i]);
   sexpr_close(&w);
 
+  const std::string wire_stroke = stroke_of("default"), line_stroke = stroke_of("solid");
   std::vector<Builder::Item> items;
   SchematicNetwork network = b.network(&items, true);
   for (const GridPoint& j : needed_junctions(network)) {
@@ -908,10 +918,10 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     if (c.labelled) continue;
     for (size_t s = 0; s < c.drawn.size(); ++s)
       write_segment(&w, "wire", grid_length(c.drawn[s].a.x), grid_length(c.drawn[s].a.y), grid_length(c.drawn[s].b.x),
-                    grid_length(c.drawn[s].b.y), "default", uuid(UUID_WIRE, number, static_cast<long long>(s)));
+                    grid_length(c.drawn[s].b.y), wire_stroke, uuid(UUID_WIRE, number, static_cast<long long>(s)));
     for (size_t s = 0; s < c.joins.size(); ++s)
       write_segment(&w, "wire", grid_length(c.joins[s].a.x), grid_length(c.joins[s].a.y), grid_length(c.joins[s].b.x),
-                    grid_length(c.joins[s].b.y), "default", uuid(UUID_JOIN, number, static_cast<long long>(s)));
+                    grid_length(c.joins[s].b.y), wire_stroke, uuid(UUID_JOIN, number, static_cast<long long>(s)));
   }
   // Lines: the free drawing's, and the wires of connections that are no
   // wires in the schematic.
@@ -921,14 +931,14 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     if (l->x1 == l->x2 && l->y1 == l->y2) continue;
     const Place a = b.sheet_place(free_drawing.x1 + l->x1, free_drawing.y1 + l->y1);
     const Place e = b.sheet_place(free_drawing.x1 + l->x2, free_drawing.y1 + l->y2);
-    write_segment(&w, "polyline", a.x, a.y, e.x, e.y, "solid", uuid(UUID_LINE, 0, line_number));
+    write_segment(&w, "polyline", a.x, a.y, e.x, e.y, line_stroke, uuid(UUID_LINE, 0, line_number));
   }
   for (size_t k = 0; k < design.connections.size(); ++k) {
     const Connection& c = b.connections[k];
     if (c.labelled) continue;
     for (size_t s = 0; s < c.loose.size(); ++s)
       write_segment(&w, "polyline", grid_length(c.loose[s].a.x), grid_length(c.loose[s].a.y),
-                    grid_length(c.loose[s].b.x), grid_length(c.loose[s].b.y), "solid",
+                    grid_length(c.loose[s].b.x), grid_length(c.loose[s].b.y), line_stroke,
                     uuid(UUID_LINE, design.connections[k].number, 1000 + static_cast<long long>(s)));
   }
   std::vector<int> as_lines = design.drawn_only;
@@ -940,7 +950,7 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     for (const LineEntity* l = drawing_store.connections[number].wires.head; l; l = l->next, ++s) {
       if (l->x1 == l->x2 && l->y1 == l->y2) continue;
       const Place a = b.sheet_place(l->x1, l->y1), e = b.sheet_place(l->x2, l->y2);
-      write_segment(&w, "polyline", a.x, a.y, e.x, e.y, "solid", uuid(UUID_LINE, number, s));
+      write_segment(&w, "polyline", a.x, a.y, e.x, e.y, line_stroke, uuid(UUID_LINE, number, s));
     }
   }
   int text_number = 0;

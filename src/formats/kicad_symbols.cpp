@@ -6,7 +6,7 @@ namespace {
 
 constexpr SexprLength FIELD_SIZE = 12700;  // 1.27 mm
 
-void write_stroke(SexprWriter* w) {
+void write_stroke_lists(SexprWriter* w) {
   sexpr_open(w, "stroke");
   sexpr_open(w, "width");
   sexpr_int(w, 0);
@@ -19,6 +19,15 @@ void write_stroke(SexprWriter* w) {
   sexpr_open(w, "fill");
   sexpr_atom_list(w, "type", "none");
   sexpr_close(w);
+}
+
+// Every line, arc and circle has the same stroke and fill: made once a
+// symbol and spliced in.
+std::string stroke_lists() {
+  SexprWriter once;
+  once.depth = 1;
+  write_stroke_lists(&once);
+  return once.out;
 }
 
 void write_font(SexprWriter* w, SexprLength size) {
@@ -51,32 +60,49 @@ void write_xy(SexprWriter* w, const char* token, LibraryPoint p) { sexpr_point(w
 }  // namespace
 
 std::string library_symbol_key(const LibrarySymbol& s) {
-  std::string key = s.reference_prefix + (s.graphic ? "|g" : "|p") + (s.pin_numbers_shown ? "n" : "-");
-  auto num = [&](long long v) {
-    key += std::to_string(v);
-    key += ',';
+  // The numbers' bytes as they are, each list after its length.
+  std::string key = s.reference_prefix;
+  key += '\0';
+  key += static_cast<char>(s.graphic);
+  key += static_cast<char>(s.pin_numbers_shown);
+  auto num = [&](long long v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto text = [&](const std::string& t) {
+    num(static_cast<long long>(t.size()));
+    key += t;
   };
-  key += "|L";
+  num(static_cast<long long>(s.lines.size()));
   for (const LibraryLine& l : s.lines) {
-    num(l.a.x), num(l.a.y), num(l.b.x), num(l.b.y);
+    num(l.a.x);
+    num(l.a.y);
+    num(l.b.x);
+    num(l.b.y);
   }
-  key += "|A";
-  for (const LibraryArc& a : s.arcs) {
-    num(a.start.x), num(a.start.y), num(a.mid.x), num(a.mid.y), num(a.end.x), num(a.end.y);
-  }
-  key += "|C";
+  num(static_cast<long long>(s.arcs.size()));
+  for (const LibraryArc& a : s.arcs)
+    for (const LibraryPoint& p : {a.start, a.mid, a.end}) {
+      num(p.x);
+      num(p.y);
+    }
+  num(static_cast<long long>(s.circles.size()));
   for (const LibraryCircle& c : s.circles) {
-    num(c.centre.x), num(c.centre.y), num(c.radius);
+    num(c.centre.x);
+    num(c.centre.y);
+    num(c.radius);
   }
-  key += "|T";
+  num(static_cast<long long>(s.texts.size()));
   for (const LibraryText& t : s.texts) {
-    key += std::to_string(t.text.size()) + ":" + t.text;
-    num(t.at.x), num(t.at.y), num(t.vertical), num(t.size);
+    text(t.text);
+    num(t.at.x);
+    num(t.at.y);
+    num(t.vertical);
+    num(t.size);
   }
-  key += "|P";
+  num(static_cast<long long>(s.pins.size()));
   for (const LibraryPin& p : s.pins) {
-    key += std::to_string(p.number.size()) + ":" + p.number;
-    num(p.at.x), num(p.at.y), num(p.angle);
+    text(p.number);
+    num(p.at.x);
+    num(p.at.y);
+    num(p.angle);
   }
   return key;
 }
@@ -92,6 +118,7 @@ std::string library_symbol_body(const LibrarySymbol& s, const std::string& name)
   SexprWriter body;
   body.depth = 3;  // kicad_sch, lib_symbols, symbol
   SexprWriter* w = &body;
+  const std::string stroke = stroke_lists();
   if (!s.pin_numbers_shown) {
     sexpr_open(w, "pin_numbers");
     sexpr_atom(w, "hide");
@@ -114,7 +141,7 @@ std::string library_symbol_body(const LibrarySymbol& s, const std::string& name)
     write_xy(w, "xy", l.a);
     write_xy(w, "xy", l.b);
     sexpr_close(w);
-    write_stroke(w);
+    sexpr_splice(w, stroke);
     sexpr_close(w);
   }
   for (const LibraryArc& a : s.arcs) {
@@ -122,7 +149,7 @@ std::string library_symbol_body(const LibrarySymbol& s, const std::string& name)
     write_xy(w, "start", a.start);
     write_xy(w, "mid", a.mid);
     write_xy(w, "end", a.end);
-    write_stroke(w);
+    sexpr_splice(w, stroke);
     sexpr_close(w);
   }
   for (const LibraryCircle& c : s.circles) {
@@ -131,7 +158,7 @@ std::string library_symbol_body(const LibrarySymbol& s, const std::string& name)
     sexpr_open(w, "radius");
     sexpr_mm(w, c.radius);
     sexpr_close(w);
-    write_stroke(w);
+    sexpr_splice(w, stroke);
     sexpr_close(w);
   }
   for (const LibraryText& t : s.texts) {
