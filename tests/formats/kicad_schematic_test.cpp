@@ -282,10 +282,9 @@ TEST_P(KicadSchematicRules, TheWrittenGeometryHasTheBoardsNetsOnTheGrid) {
     EXPECT_TRUE(ref[0] == '#' || std::isdigit(static_cast<unsigned char>(ref.back()))) << ref;
   }
   EXPECT_EQ(words(nets_of(r)), words(board_nets(net->contents)));
-  // No net made of the geometry alone: wires cross, never end on a wire of
-  // another net without being that net.
   std::set<std::string> library;
-  for (const Sx* s : read_sx(sym->contents).all("symbol")) library.insert("velmora:" + s->text(1));
+  const Sx symbols = read_sx(sym->contents);
+  for (const Sx* s : symbols.all("symbol")) library.insert("velmora:" + s->text(1));
   EXPECT_EQ(library, r.library_names);
   for (const char* expected : GetParam().warnings_hold) {
     bool found = false;
