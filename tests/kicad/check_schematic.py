@@ -140,6 +140,7 @@ def check_project(screen, project, name, picture):
         time.sleep(3)
         if picture:
             screen.xdotool("key", "ctrl+Home")  # zoom to the drawing
+            screen.xdotool("mousemove", SCREEN[0] - 10, SCREEN[1] - 10)  # no cursor over it
             time.sleep(2)
             screen.shot(picture)
         kicad_net = os.path.join(project, "kicad-netlist.net")
