@@ -30,7 +30,13 @@ constexpr Length FRAME = 127000; // the frame inside the paper's edge
 constexpr Length FIELD_SIZE = 12700;
 constexpr double PI = 3.14159265358979323846;
 
-Length to_length(float v) { return std::llround(static_cast<double>(v) * static_cast<double>(UNIT)); }
+// Held at 10 km either way (and a NaN at 0), as far as a damaged file's
+// numbers go: the grid arithmetic stays far from overflowing.
+constexpr double FARTHEST = 1.0E11;  // 0.1 micrometre
+Length to_length(float v) {
+  const double l = static_cast<double>(v) * static_cast<double>(UNIT);
+  return std::llround(l > FARTHEST ? FARTHEST : l < -FARTHEST ? -FARTHEST : l == l ? l : 0.0);
+}
 
 long long floor_div(long long a, long long b) {
   long long q = a / b;

@@ -337,6 +337,22 @@ TEST_F(KicadSchematicTexts, HostileNamesComeThroughEscapedAndOverbarred) {
   EXPECT_NE(std::find(r.references.begin(), r.references.end(), "#G2"), r.references.end());
 }
 
+// Numbers of a damaged file far beyond any sheet are held, not overflowed.
+TEST_F(KicadSchematicTexts, FarAwayEntitiesAreHeld) {
+  place_component(1, "r", "R1", 2, 1, 0, 0);
+  place_component(2, "s", "R2", 2, 1, 1.0e20f, -1.0e20f);
+  add_line_entity(2, 0, 0, 1.0e30f, 0, 0);
+  add_line_entity(0, -1.0e25f, 0, 1, 1, 0);
+  add_connection(1, "R1", 2, "R2", 1);
+  add_wire_segment(1, 1, 0.5f, 3.0e38f, 0.5f, 0);
+  KicadProject project;
+  std::vector<std::string> warnings;
+  build_kicad_project(design_from_store(), "F", "F.SCH", "none", &project, &warnings);
+  const ReadSchematic r = read_schematic(file_named(project, "F.kicad_sch")->contents);
+  for (const Point& p : r.on_grid) EXPECT_TRUE(p.x % GRID == 0 && p.y % GRID == 0) << p.x << " " << p.y;
+  EXPECT_EQ(words(nets_of(r)), words(board_nets(file_named(project, "F.net")->contents)));
+}
+
 TEST(KicadText, OverbarsVariablesAndReferences) {
   EXPECT_EQ(kicad_text("\xC1\xC2" "C\xC4"), "~{AB}C~{D}");
   EXPECT_EQ(kicad_text("${A}"), "$\xE2\x80\x8B{A}");
