@@ -29,7 +29,7 @@ target_compile_options(velmora PRIVATE -O2)
 set(WEB_EXPORTS _velmora_web_run _velmora_web_feed _velmora_web_pointer _velmora_web_wheel _velmora_web_screen
                 _zorvel_web_svg _zorvel_web_fault _malloc _free)
 # The page's conversions run in a worker of their own, with the print program's SVG.
-list(APPEND WEB_EXPORTS _velmora_web_convert _zorvel_web_svg_file)
+list(APPEND WEB_EXPORTS _velmora_web_convert _zorvel_web_svg_file _velmora_web_conversions)
 string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
 target_link_options(velmora PRIVATE
   -O2 --no-entry -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1
