@@ -95,9 +95,12 @@ function keepWritesInFolder(FS) {
 }
 
 // Every change of the folder goes to the storage at once; the first file
-// saved (other than the program's own) asks the browser to keep it.
+// saved (other than the program's own, its temporaries among them) asks the
+// browser to keep it.
 function watchWrites(FS) {
   keepWritesInFolder(FS);
+  const saved = (path) => typeof path === 'string' && insideFolder(FS, path) &&
+                          !absolutePath(FS, path).split('/').pop().startsWith('.');
   for (const name of ['close', 'unlink', 'rename', 'mkdir', 'rmdir']) {
     const original = FS[name];
     FS[name] = function (...args) {
@@ -105,8 +108,7 @@ function watchWrites(FS) {
       // Only a file opened for writing changes anything when it is closed.
       const stream = name === 'close' ? args[0] : null;
       if (name !== 'close' || (stream && (stream.flags & 3) !== 0)) {
-        if (stream && stream.path && insideFolder(FS, stream.path) && !stream.path.split('/').pop().startsWith('.'))
-          page.keeper.askToLast();
+        if (saved(stream ? stream.path : name === 'rename' ? args[1] : null)) page.keeper.askToLast();
         page.keeper.soon().then(showFiles);
       }
       return result;
@@ -213,13 +215,12 @@ window.velmora = {
   listFiles,
 };
 
-// --- Loading the program.
+// --- Loading the program. loading.js, an ordinary script, has said so
+// already (and said why not, for a page opened from the disk, where no
+// module runs).
 
-// Said until the title screen shows, and instead of it when the program
-// cannot be loaded: a black screen alone leaves nobody the wiser.
-const LOADING = 'Loading the editor…';
-say(LOADING);
-ready.then(() => { if (el('status').textContent === LOADING) say(''); });
+const loadingNote = el('status').textContent;
+ready.then(() => { if (el('status').textContent === loadingNote) say(''); });
 let loadFailed = false;
 function notLoaded(what) {
   if (loadFailed || page.module) return;  // the first reason is the one
@@ -227,7 +228,6 @@ function notLoaded(what) {
   say('The editor could not be loaded (' + what + '). The page needs all of its files from a web server ' +
       '(make serve, or any static server).');
 }
-if (location.protocol === 'file:') notLoaded('a page opened from the disk as a file cannot fetch its program');
 // An error before the program runs is one of its files failing to arrive.
 window.addEventListener('error', (e) => notLoaded(e.message || 'one of its files did not arrive'));
 

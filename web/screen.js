@@ -56,11 +56,9 @@ export function showKeysAway() {
   el('keys-away').hidden = !page.running || covered() || !away || !document.hasFocus();
 }
 
-// The first control of the panel that can take the keys.
-function panelTarget() {
-  const panel = el('panel');
-  return panel.querySelector('#files [data-action]') || panel.querySelector('button, a[href], input');
-}
+// Where F6 puts the keys in the panel: the open-files control, from which
+// Tab goes on to the list.
+function panelTarget() { return el('upload-button'); }
 
 export function start() {
   window.addEventListener('resize', layOut);

@@ -102,7 +102,11 @@ export async function unzip(data) {
     if (method === 0) content = stored.slice();
     else if (method === 8 && typeof DecompressionStream !== 'undefined') {
       const stream = new Blob([stored]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-      content = new Uint8Array(await new Response(stream).arrayBuffer());
+      try {
+        content = new Uint8Array(await new Response(stream).arrayBuffer());
+      } catch (e) {
+        return null;  // damaged
+      }
     } else {
       return null;
     }
