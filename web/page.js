@@ -268,7 +268,7 @@ window.Module = {
     page.fileStemMax = offered.fileStemMax;
     page.module = module;
     const FS = module.FS;
-    page.keeper = new FolderKeeper(FS, FOLDER, { say, stemMax: page.fileStemMax, changed: showFiles });
+    page.keeper = new FolderKeeper(FS, FOLDER, { say, add: (t) => page.add(t), stemMax: page.fileStemMax, changed: showFiles });
     const keeps = await page.keeper.start();
     if (!keeps) {
       say('The editor is open in another tab or window of this browser, which keeps the working folder. ' +

@@ -7,6 +7,11 @@ export const page = {
   conversions: [],     // what the program offers: {action, label, command, suffix, folder}
   fileStemMax: 0,      // the editor's file-name limit, from the program
   say(text) { document.getElementById('status').textContent = text; },
+  // Adds to what the status line says (a note that comes while a message stands).
+  add(text) {
+    const status = document.getElementById('status');
+    status.textContent = status.textContent ? status.textContent + ' ' + text : text;
+  },
   // Filled in by page.js: the folder's files.
   listFiles: () => [],
   readFile: () => null,

@@ -73,12 +73,13 @@ export function isRecoveryFile(name) { return RECOVERY.test(name); }
 
 export class FolderKeeper {
   // FS: the runtime's file system; folder: where the working folder is
-  // mounted; say(text): the page's status line; stemMax: the editor's
+  // mounted; say(text), add(text): the page's status line; stemMax: the editor's
   // file-name limit; changed(): the folder changed under the page.
-  constructor(FS, folder, { say, stemMax, changed }) {
+  constructor(FS, folder, { say, add, stemMax, changed }) {
     this.FS = FS;
     this.folder = folder;
     this.say = say;
+    this.add = add;
     this.stemMax = stemMax;
     this.changed = changed;
     this.tab = Date.now().toString(36) + Math.random().toString(36).slice(2, 8);
@@ -303,7 +304,7 @@ export class FolderKeeper {
       .then((already) => already || navigator.storage.persist())
       .then((granted) => {
         if (!granted) {
-          this.say('The browser does not promise to keep the working folder: it may clear it when space runs ' +
+          this.add('The browser does not promise to keep the working folder: it may clear it when space runs ' +
                    'short. Download what you want to keep, or take a backup of the whole folder.');
         }
       }, () => {});

@@ -255,3 +255,43 @@ class OfflineTest(PageTest):
             self.assertIsNotNone(self.page.read_file('OFFLINE.SCH'))
         finally:
             type(self).server = browser.Server(SETTINGS['site'])
+
+
+class UpdateTest(unittest.TestCase):
+    """A newer build is kept whole beside the one in use and offered as a reload."""
+
+    def test_a_newer_build_is_offered_once_kept_and_takes_over_whole(self):
+        site = tempfile.mkdtemp(prefix='velmora-site-')
+        self.addCleanup(shutil.rmtree, site, True)
+        shutil.copytree(SETTINGS['site'], site, dirs_exist_ok=True, ignore=shutil.ignore_patterns('cmake'))
+        server = browser.Server(site)
+        self.addCleanup(server.close)
+        page = browser.Browser()
+        self.addCleanup(page.close)
+        page.open(server.url)
+        driver = page.driver
+        style = 'const done = arguments[arguments.length - 1]; fetch("page.css").then((r) => r.text()).then(done);'
+        self.assertTrue(wait_for(lambda: driver.execute_script('return !!navigator.serviceWorker.controller;')))
+        old_style = driver.execute_async_script(style)
+        self.assertFalse(driver.find_element(By.ID, 'update').is_displayed())
+        # The next build: another version, another style sheet.
+        worker = os.path.join(site, 'service-worker.js')
+        with open(worker) as f:
+            text = f.read()
+        with open(worker, 'w') as f:
+            f.write(text.replace("const VERSION = '", "const VERSION = 'next-"))
+        with open(os.path.join(site, 'page.css'), 'a') as f:
+            f.write('\n/* the next build */\n')
+        driver.execute_async_script('const done = arguments[arguments.length - 1];'
+                                    'navigator.serviceWorker.getRegistration().then((r) => r.update()).then(done, done);')
+        self.assertTrue(wait_for(lambda: driver.find_element(By.ID, 'update').is_displayed()), 'no update offered')
+        # Until the reload the page in use is served from its own build's files.
+        self.assertEqual(driver.execute_async_script(style), old_style)
+        driver.find_element(By.ID, 'update-reload').click()
+        self.assertTrue(wait_for(lambda: driver.execute_script(
+            'return !!window.velmora && document.getElementById("update").hidden;')))
+        page.wait_ready()
+        self.assertTrue(driver.execute_async_script(style).endswith('/* the next build */\n'))
+        kept = driver.execute_async_script('const done = arguments[arguments.length - 1]; caches.keys().then(done);')
+        self.assertEqual([k for k in kept if k.startswith('velmora-page')], ['velmora-page-next-' + text.split(
+            "const VERSION = '")[1].split("'")[0]])
