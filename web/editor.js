@@ -91,7 +91,11 @@ export async function run(schematic, skipTitle = false) {
   let handOver = null, openInstead = null;
   if (skipTitle) feed('key Space\n').catch(() => {});
   try {
-    await module.ccall('velmora_web_run', 'number', ['string'], [schematic || ''], { async: true });
+    const call = module.ccall('velmora_web_run', 'number', ['string'], [schematic || ''], { async: true });
+    // It runs to its title screen at once, its title naming no file yet;
+    // the tab names the drawing it starts on until the editor names it.
+    if (schematic) document.title = 'Velmora - ' + schematic.split('/').pop();
+    await call;
   } catch (e) {
     if (e instanceof HandOver) {
       handOver = e;
@@ -160,8 +164,6 @@ function printDrawing(plot, schematic) {
   const leaf = (schematic || '').split('/').pop();
   const base = leaf.replace(/\.[^.]*$/, '');
   link.download = (base || plot) + '.svg';
-  // The editor starts again on its title screen; the tab still names the drawing.
-  if (leaf) document.title = 'Velmora - ' + leaf;
   el('printout').hidden = false;
   page.say('Printed ' + (base || plot) + ' through the browser\'s print dialog; the page is shown over the screen. ' +
            'The editor has started again on the saved drawing.');

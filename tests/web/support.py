@@ -240,3 +240,11 @@ class PageTest(unittest.TestCase):
         ActionChains(driver).move_to_element_with_offset(canvas, css_x - rect[2] / 2, css_y - rect[3] / 2) \
             .click().perform()
         self.wait_until_waiting()
+
+    def print_small(self):
+        """SMALL.SCH loaded and printed; its bytes."""
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        self.page.write_file('SMALL.SCH', small)
+        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
+                  'menu File > Print Drawing > Total\n')
+        return small

@@ -101,31 +101,6 @@ class FileTest(PageTest):
         self.feed(load)
         self.assertSameScreen(desktop_screen, 'the saved drawing after the reload')
 
-    def test_a_second_page_does_not_undo_the_first_pages_saves(self):
-        driver = self.page.driver
-        first = driver.current_window_handle
-        driver.switch_to.new_window('tab')
-        driver.get(self.server.url)
-        self.page.wait_ready()
-        self.assertIn('open in another tab', driver.find_element(By.ID, 'status').text)
-        second = driver.current_window_handle
-        driver.switch_to.window(first)
-        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt'))
-        self.feed(script)
-        saved = self.page.read_file('LINES.SCH')
-        self.assertIsNotNone(saved)
-        driver.switch_to.window(second)
-        self.feed('key Space\nmenu File > Save Diagram\ntype other\nkey Enter\nkey y\n')
-        other = self.page.read_file('OTHER.SCH')
-        time.sleep(1.5)
-        driver.close()
-        driver.switch_to.window(first)
-        driver.refresh()
-        self.page.wait_ready()
-        self.assertEqual(self.page.read_file('LINES.SCH'), saved)
-        # What the second tab saved joined the folder once it closed.
-        self.assertEqual(self.page.read_file('OTHER.SCH'), other)
-
     def test_write_file_puts_a_file_into_a_subfolder(self):
         self.page.write_file('diagrams/NEW.DIA', b'1\r\n')
         self.assertEqual(self.page.read_file('diagrams/NEW.DIA'), b'1\r\n')

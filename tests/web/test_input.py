@@ -120,10 +120,7 @@ class FocusTest(PageTest):
     def test_escape_closes_the_printed_page_and_the_keys_go_to_the_editor_again(self):
         driver = self.page.driver
         driver.execute_script('window.print = () => {};')
-        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
-        self.page.write_file('SMALL.SCH', small)
-        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
-                  'menu File > Print Drawing > Total\n')
+        small = self.print_small()
         self.assertTrue(driver.find_element(By.ID, 'printout').is_displayed())
         # The dialog has the keys, not the editor hidden behind it.
         self.assertEqual(self.active(), 'printout-close')

@@ -20,11 +20,10 @@ class PrintTest(PageTest):
     def test_printing_shows_the_page_and_the_editor_comes_back_on_the_saved_schematic(self):
         driver = self.page.driver
         driver.execute_script('window.printed = 0; window.print = () => { window.printed += 1; };')
-        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
-        self.page.write_file('SMALL.SCH', small)
-        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
-                  'menu File > Print Drawing > Total\n')
+        small = self.print_small()
         self.assertEqual(driver.execute_script('return window.printed;'), 1)
+        # The tab still names the drawing while the editor starts again.
+        self.assertEqual(driver.title.lower(), 'velmora - small.sch')
         svg = driver.find_element(By.CSS_SELECTOR, '#printout-page svg')
         self.assertTrue(svg.is_displayed())
         link = driver.find_element(By.ID, 'printout-download')

@@ -87,9 +87,7 @@ class PolicyTest(PageTest):
         self.assertNotIn("'unsafe-eval'", script_src)
         self.assertIn('wasm-unsafe-eval', script_src)
         driver.execute_script('window.print = () => {};')
-        self.page.write_file('SMALL.SCH', read_bytes(os.path.join(FIXTURES, 'SMALL.SCH')))
-        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
-                  'menu File > Print Drawing > Total\n')
+        self.print_small()
         self.assertTrue(driver.find_element(By.CSS_SELECTOR, '#printout-page svg').is_displayed())
         self.assertIn('Printed', driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
         driver.find_element(By.ID, 'printout-close').click()
@@ -104,9 +102,7 @@ class PolicyTest(PageTest):
     def test_the_printed_page_is_a_dialog_over_the_editor(self):
         driver = self.page.driver
         driver.execute_script('window.print = () => {};')
-        self.page.write_file('SMALL.SCH', read_bytes(os.path.join(FIXTURES, 'SMALL.SCH')))
-        self.feed('key Space\nmenu File > Load Diagram\ntype small\nkey Enter\nkey y\n'
-                  'menu File > Print Drawing > Total\n')
+        self.print_small()
         over = driver.execute_script(
             'const s = document.getElementById("screen").getBoundingClientRect();'
             'const p = document.getElementById("printout").getBoundingClientRect();'

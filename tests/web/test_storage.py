@@ -123,6 +123,26 @@ class TwoTabsTest(PageTest):
         self.assertIsNotNone(data)
         return data
 
+    def test_a_second_page_does_not_undo_the_first_pages_saves(self):
+        driver = self.page.driver
+        first, second = self.open_second()
+        driver.switch_to.window(first)
+        script = read_text(os.path.join(SCRIPTS, 'draw_lines.txt'))
+        self.feed(script)
+        saved = self.page.read_file('LINES.SCH')
+        self.assertIsNotNone(saved)
+        driver.switch_to.window(second)
+        self.feed('key Space\nmenu File > Save Diagram\ntype other\nkey Enter\nkey y\n')
+        other = self.page.read_file('OTHER.SCH')
+        time.sleep(1.5)
+        driver.close()
+        driver.switch_to.window(first)
+        driver.refresh()
+        self.page.wait_ready()
+        self.assertEqual(self.page.read_file('LINES.SCH'), saved)
+        # What the second tab saved joined the folder once it closed.
+        self.assertEqual(self.page.read_file('OTHER.SCH'), other)
+
     def test_the_second_tabs_recovery_file_loses_nothing_of_the_first(self):
         first, second = self.open_second()
         aone = self.saved_in_a(first)
