@@ -94,13 +94,14 @@ function keepWritesInFolder(FS) {
   guard('rename', (from, to) => outside(from) || outside(to));
 }
 
-// Every change of the folder goes to the storage at once; the first file
-// saved (other than the program's own, its temporaries among them) asks the
-// browser to keep it.
+// Every change of the folder goes to the storage at once; the editor's
+// first save asks the browser to keep it. The editor saves through a
+// temporary renamed over the file (the panel's own writes and renames are
+// no saves of the editor's; its recovery file is none either).
 function watchWrites(FS) {
   keepWritesInFolder(FS);
-  const saved = (path) => typeof path === 'string' && insideFolder(FS, path) &&
-                          !absolutePath(FS, path).split('/').pop().startsWith('.');
+  const saved = (path) => page.running && !page.panelRenaming && typeof path === 'string' &&
+                          insideFolder(FS, path) && !absolutePath(FS, path).split('/').pop().startsWith('.');
   for (const name of ['close', 'unlink', 'rename', 'mkdir', 'rmdir']) {
     const original = FS[name];
     FS[name] = function (...args) {
@@ -108,7 +109,7 @@ function watchWrites(FS) {
       // Only a file opened for writing changes anything when it is closed.
       const stream = name === 'close' ? args[0] : null;
       if (name !== 'close' || (stream && (stream.flags & 3) !== 0)) {
-        if (saved(stream ? stream.path : name === 'rename' ? args[1] : null)) page.keeper.askToLast();
+        if (name === 'rename' && saved(args[1])) page.keeper.askToLast();
         page.keeper.soon().then(showFiles);
       }
       return result;

@@ -78,7 +78,7 @@ export function showFiles() {
   if (hadFocus) el('screen').focus();
 }
 
-function renameFile(name) {
+async function renameFile(name) {
   const answer = window.prompt('New name for ' + name + ':', name);
   if (answer === null || answer.trim() === '' || answer.trim() === name) return;
   const wanted = answer.trim();
@@ -89,34 +89,43 @@ function renameFile(name) {
     return;
   }
   const FS = page.module.FS;
+  let said;
   try {
     const parts = to.split('/');
     for (let i = 2; i < parts.length - 1; i++) {
       const dir = parts.slice(0, i + 1).join('/');
       if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
     }
-    FS.rename(from, to);
+    page.panelRenaming = true;
+    try {
+      FS.rename(from, to);
+    } finally {
+      page.panelRenaming = false;
+    }
     // Kept as asked, but said: the editor could not open it by that name.
     const leaf = wanted.split('/').pop();
-    page.say('Renamed ' + name + ' to ' + wanted + '.' + (!fitsFileField(leaf, page.fileStemMax)
+    said = 'Renamed ' + name + ' to ' + wanted + '.' + (!fitsFileField(leaf, page.fileStemMax)
       ? ' The editor\'s file names have at most ' + page.fileStemMax + ' letters or digits before the extension, ' +
-        'so it cannot open ' + leaf + ' by that name.' : ''));
+        'so it cannot open ' + leaf + ' by that name.' : '');
   } catch (e) {
-    page.say(name + ' could not be renamed to ' + wanted + '.');
+    said = name + ' could not be renamed to ' + wanted + '.';
   }
-  page.keeper.soon();
+  // Said once the storage has it.
+  await page.keeper.soon();
+  page.say(said);
   showFiles();
 }
 
-function deleteFile(name) {
+async function deleteFile(name) {
   if (!window.confirm('Delete ' + name + ' from the working folder?')) return;
+  let said = 'Deleted ' + name + '.';
   try {
     page.module.FS.unlink(page.pathOf(name));
-    page.say('Deleted ' + name + '.');
   } catch (e) {
-    page.say(name + ' could not be deleted.');
+    said = name + ' could not be deleted.';
   }
-  page.keeper.soon();
+  await page.keeper.soon();
+  page.say(said);
   showFiles();
 }
 

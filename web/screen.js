@@ -45,7 +45,7 @@ export function layOut() {
   editor.style.height = stacked ? (width * 3 / 4) + 'px' : '100%';
 }
 
-function covered() { return !el('ended').hidden || !el('printout').hidden; }
+function covered() { return !el('ended').hidden || !el('printout').hidden || el('keys-sheet').open; }
 
 // While the editor runs and nothing lies over its screen, the page says so
 // when the keys go elsewhere: a click on the panel takes them away unseen.

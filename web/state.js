@@ -5,7 +5,8 @@ export const page = {
   keeper: null,        // the FolderKeeper of the working folder
   screen: null,        // the screen's module (show, showKeysAway)
   conversions: [],     // what the program offers: {action, label, command, suffix, folder}
-  fileStemMax: 0,      // the editor's file-name limit, from the program
+  fileStemMax: 0,
+  panelRenaming: false,  // a rename of the panel's is under way, no save of the editor's      // the editor's file-name limit, from the program
   say(text) { document.getElementById('status').textContent = text; },
   // Adds to what the status line says (a note that comes while a message stands).
   add(text) {

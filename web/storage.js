@@ -300,7 +300,8 @@ export class FolderKeeper {
   askToLast() {
     if (this.asked || !navigator.storage || !navigator.storage.persist) return;
     this.asked = true;
-    Promise.resolve(navigator.storage.persisted ? navigator.storage.persisted() : false)
+    // After the save's own message, which the note is added to.
+    this.soon().then(() => (navigator.storage.persisted ? navigator.storage.persisted() : false))
       .then((already) => already || navigator.storage.persist())
       .then((granted) => {
         if (!granted) {
