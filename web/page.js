@@ -5,7 +5,7 @@
 // (velmora.js) is loaded at the end.
 import { closePrintout, feed, open, programCalls, ready, run, screenPixels } from './editor.js';
 import { freeName, namesBelow, writeWithParents } from './folder.js';
-import { showFiles, start as startPanel } from './panel.js';
+import { showFiles, start as startPanel, writeBack } from './panel.js';
 import * as screen from './screen.js';
 import { page } from './state.js';
 import { FolderKeeper, isRecoveryFile } from './storage.js';
@@ -109,7 +109,11 @@ function watchWrites(FS) {
       // Only a file opened for writing changes anything when it is closed.
       const stream = name === 'close' ? args[0] : null;
       if (name !== 'close' || (stream && (stream.flags & 3) !== 0)) {
-        if (name === 'rename' && saved(args[1])) page.keeper.askToLast();
+        if (name === 'rename' && saved(args[1])) {
+          page.keeper.askToLast();
+          const full = absolutePath(FS, args[1]);
+          writeBack(full.slice(FOLDER.length + 1), FS.readFile(full));
+        }
         page.keeper.soon().then(showFiles);
       }
       return result;

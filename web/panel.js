@@ -233,11 +233,48 @@ function offerToOpen(name) {
   }));
 }
 
-async function upload(files) {
+// Files opened straight from the user's disk (where the browser offers
+// that): the folder's name -> the disk file's handle, written back on save.
+const diskFiles = new Map();
+
+// After the editor saved name: the disk file it came from gets the same bytes.
+export async function writeBack(name, bytes) {
+  const handle = diskFiles.get(name);
+  if (!handle) return;
+  try {
+    const writable = await handle.createWritable();
+    await writable.write(bytes);
+    await writable.close();
+    page.say('Saved ' + name + ' to ' + handle.name + ' on your disk too.');
+  } catch (e) {
+    page.say(name + ' was saved in the working folder, but not to ' + handle.name + ' on your disk (' +
+             (e && e.message ? e.message : e) + ').');
+  }
+}
+
+// "Open files from your disk…": straight from the disk where the browser
+// offers it (its own permission prompt asks before a save writes back),
+// else through the file chooser, as a copy.
+async function chooseFiles() {
+  if (!window.showOpenFilePicker) {
+    el('upload').click();
+    return;
+  }
+  let handles;
+  try {
+    handles = await window.showOpenFilePicker({ multiple: true });
+  } catch (e) {
+    return;  // nothing chosen
+  }
+  const files = await Promise.all(handles.map((h) => h.getFile()));
+  await upload(files, handles);
+}
+
+async function upload(files, handles = []) {
   const opened = [], renamed = [], left = [];
   let schematic = null;
   offerToOpen(null);
-  for (const file of files) {
+  for (const [i, file] of files.entries()) {
     const name = file.name.split(/[\\/]/).pop();
     if (!name) continue;
     const bytes = new Uint8Array(await file.arrayBuffer());
@@ -259,6 +296,8 @@ async function upload(files) {
     if (stored !== name) renamed.push(name + ' is kept as ' + stored);
     else opened.push(stored);
     page.writeFile(stored, bytes);
+    if (handles[i]) diskFiles.set(stored, handles[i]);
+    else diskFiles.delete(stored);
     if (isSchematic(stored)) schematic = stored;
   }
   // Said once it is in the browser's storage.
@@ -281,7 +320,7 @@ export function start() {
     upload(Array.from(e.target.files)).finally(() => { e.target.value = ''; });
   });
   // A real button, so that the keys reach it (Tab, Enter) as they do any other.
-  el('upload-button').addEventListener('click', () => el('upload').click());
+  el('upload-button').addEventListener('click', chooseFiles);
   el('backup').addEventListener('click', backUp);
   document.addEventListener('dragover', (e) => {
     e.preventDefault();

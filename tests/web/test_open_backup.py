@@ -79,6 +79,35 @@ class OpenTest(PageTest):
         self.assertFalse(self.page.driver.find_element(By.ID, 'ended').is_displayed())
 
 
+class DiskTest(PageTest):
+    def test_a_file_opened_straight_from_the_disk_is_saved_back_there(self):
+        driver = self.page.driver
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        # The browser's own picker and permission are its business; here a
+        # stand-in disk file takes what the page writes.
+        driver.execute_script(
+            'const s = atob(arguments[0]); const b = new Uint8Array(s.length);'
+            'for (let i = 0; i < s.length; i++) b[i] = s.charCodeAt(i);'
+            'window.written = null; const handle = { name: "SMALL.SCH",'
+            '  getFile: async () => new File([b], "SMALL.SCH"),'
+            '  createWritable: async () => { const parts = []; return {'
+            '    write: async (d) => { parts.push(new Uint8Array(d)); },'
+            '    close: async () => { window.written = btoa(String.fromCharCode.apply(null,'
+            '      parts.flatMap((p) => Array.from(p)))); } }; } };'
+            'window.showOpenFilePicker = async () => [handle];', base64.b64encode(small).decode('ascii'))
+        driver.find_element(By.ID, 'upload-button').click()
+        self.assertTrue(wait_for(lambda: self.page.read_file('SMALL.SCH') == small))
+        self.assertIsNone(driver.execute_script('return window.written;'))
+        wait_for(lambda: driver.find_elements(By.CSS_SELECTOR, '#offer [data-action="open"]'))[0].click()
+        self.assertTrue(wait_for(lambda: driver.title == 'Velmora - SMALL.SCH'))
+        self.feed('menu Entities > Draw > Line\nwclick 1 1\nwclick 3 2\nkey Esc\nkey Ctrl+S\n')
+        saved = self.page.read_file('SMALL.SCH')
+        self.assertNotEqual(saved, small)
+        written = wait_for(lambda: driver.execute_script('return window.written;'))
+        self.assertEqual(base64.b64decode(written), saved)
+        self.assertIn('on your disk too', status(driver))
+
+
 class BackupTest(PageTest):
     def upload(self, page, name, data):
         top = tempfile.mkdtemp(prefix='velmora-upload-')
@@ -139,8 +168,9 @@ class KeyboardTest(PageTest):
     def test_f6_moves_the_keys_to_the_panel_and_back_and_tab_reaches_the_upload(self):
         driver = self.page.driver
         self.feed('key Space\n')
-        driver.execute_script('document.getElementById("screen").focus();'
-                              'window.chosen = 0; document.getElementById("upload").click = () => { window.chosen++; };')
+        driver.execute_script('document.getElementById("screen").focus(); window.chosen = 0;'
+                              'document.getElementById("upload").click = () => { window.chosen++; };'
+                              'window.showOpenFilePicker = () => { window.chosen++; return Promise.reject(new Error("no")); };')
         ActionChains(driver).send_keys(Keys.F6).perform()
         self.assertEqual(self.active(), ['upload-button', True])
         # Tab reaches the open-files control as any other; Enter opens the chooser.
