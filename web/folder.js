@@ -28,6 +28,13 @@ export function namesBelow(FS, dir, prefix = '', found = []) {
   return found;
 }
 
+// The bytes of the file of dir named name in any letter case, or null.
+export function readAnyCase(FS, dir, name) {
+  const lower = name.toLowerCase();
+  const found = namesBelow(FS, dir).find((n) => n.toLowerCase() === lower);
+  return found ? FS.readFile(dir + '/' + found) : null;
+}
+
 // Makes every folder above the file at path (an absolute path).
 export function makeParents(FS, path) {
   const parts = path.split('/');

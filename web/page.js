@@ -4,7 +4,7 @@
 // keys, and window.velmora for scripts and tests. The program itself
 // (velmora.js) is loaded at the end.
 import { closePrintout, feed, open, programCalls, ready, run, screenPixels } from './editor.js';
-import { freeName, namesBelow, writeWithParents } from './folder.js';
+import { freeName, namesBelow, readAnyCase as readNameAnyCase, writeWithParents } from './folder.js';
 import { showFiles, start as startPanel, writeBack } from './panel.js';
 import * as screen from './screen.js';
 import { page } from './state.js';
@@ -43,11 +43,7 @@ function writeFile(name, bytes) {
 
 function listFiles() { return page.module ? namesBelow(page.module.FS, FOLDER) : []; }
 
-function readAnyCase(name) {
-  const lower = name.toLowerCase();
-  const found = listFiles().find((n) => n.toLowerCase() === lower);
-  return found ? readFile(found) : null;
-}
+function readAnyCase(name) { return page.module ? readNameAnyCase(page.module.FS, FOLDER, name) : null; }
 
 Object.assign(page, {
   pathOf, readFile, writeFile, listFiles, readAnyCase, isRecoveryFile,

@@ -9,7 +9,7 @@
 // gone (closed, reloaded, crashed), the keeping tab takes its saves into the
 // folder, beside (never over) files of the same name that hold other bytes,
 // and its recovery file under a name of its own, so a later start offers it.
-import { filesBelow, freeName, namesBelow, sameBytes, writeWithParents } from './folder.js';
+import { filesBelow, freeName, readAnyCase, sameBytes, writeWithParents } from './folder.js';
 
 const FOLDER_LOCK = 'velmora-working-folder';
 const TAB_LOCK = 'velmora-tab-';
@@ -200,7 +200,7 @@ export class FolderKeeper {
         if (recovery) {
           target = '.velmora-' + tab + '-' + recovery[1] + '.recovery';
         } else {
-          target = freeName(name, bytes, this.stemMax, (n) => this.readAnyCase(n));
+          target = freeName(name, bytes, this.stemMax, (n) => readAnyCase(this.FS, this.folder, n));
           const there = this.read(target);
           if (there && sameBytes(there, bytes)) return;
           taken.push(target === name ? name : target + ' (beside ' + name + ')');
@@ -223,13 +223,6 @@ export class FolderKeeper {
     } catch (e) {
       return null;
     }
-  }
-
-  // The bytes of the folder's file of that name in any letter case.
-  readAnyCase(name) {
-    const lower = name.toLowerCase();
-    const found = namesBelow(this.FS, this.folder).find((n) => n.toLowerCase() === lower);
-    return found ? this.read(found) : null;
   }
 
   // --- Writing.
