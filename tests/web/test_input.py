@@ -1,11 +1,6 @@
 """Real keys, clicks and the wheel, and where the keys go."""
-import base64
 import os
-import shutil
-import subprocess
-import tempfile
 import time
-import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin

@@ -1,15 +1,8 @@
 """The page's layout at common window sizes, full screen, the help, and
 starting again after Exit."""
-import base64
-import os
-import shutil
-import subprocess
-import tempfile
 import time
-import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 

@@ -1,6 +1,5 @@
 """Saves kept inside the folder, the security policy, make serve, loading
 failures and working offline."""
-import base64
 import os
 import shutil
 import subprocess
@@ -8,10 +7,7 @@ import tempfile
 import time
 import unittest
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
 import browser
 from support import *  # noqa: F401,F403 (the suite's shared helpers)

@@ -1,19 +1,10 @@
 """The page starts as the desktop program does, and scenario scripts fed to
 it give the same screens and files as velmora --script."""
-import base64
 import os
-import shutil
-import subprocess
-import tempfile
 import time
-import unittest
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
-import browser
 from support import *  # noqa: F401,F403 (the suite's shared helpers)
 
 

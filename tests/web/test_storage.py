@@ -1,16 +1,9 @@
 """Keeping the working folder: a second tab, recovery after a closed tab."""
 import base64
 import os
-import shutil
-import subprocess
-import tempfile
 import time
-import unittest
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
 import browser
 from support import *  # noqa: F401,F403 (the suite's shared helpers)
@@ -101,6 +94,16 @@ class TwoTabsTest(PageTest):
         self.assertIn('open in another tab', driver.find_element(By.CSS_SELECTOR, '[data-status]').text)
         return first, driver.current_window_handle
 
+    def stored(self, path):
+        """The bytes the folder's storage holds for path, read straight from it."""
+        found = self.page.driver.execute_async_script(
+            'const done = arguments[arguments.length - 1]; const r = indexedDB.open("/velmora");'
+            'r.onsuccess = () => { const g = r.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(arguments[0]);'
+            '  g.onsuccess = () => { const c = g.result && g.result.contents; r.result.close();'
+            '    done(c ? btoa(String.fromCharCode.apply(null, Array.from(c))) : null); }; };'
+            'r.onerror = () => done(null);', path)
+        return None if found is None else base64.b64decode(found)
+
     def to(self, handle):
         self.page.driver.switch_to.window(handle)
 
@@ -164,6 +167,10 @@ class TwoTabsTest(PageTest):
         self.feed('key Space\n' + one_line(4) + save_as('aone') + save_as('btwo'))
         b_aone, btwo = self.page.read_file('AONE.SCH'), self.page.read_file('BTWO.SCH')
         self.assertNotEqual(b_aone, aone)
+        # Kept apart while the tab lives: the folder's storage has only the first tab's.
+        time.sleep(0.5)
+        self.assertEqual(self.stored('/velmora/AONE.SCH'), aone)
+        self.assertIsNone(self.stored('/velmora/BTWO.SCH'))
         time.sleep(1.0)
         self.close(second, first)
         # The tab that keeps the folder takes them in as the other one goes.
