@@ -108,6 +108,31 @@ class DiskTest(PageTest):
         self.assertIn('on your disk too', status(driver))
 
 
+class LaunchTest(PageTest):
+    def setUp(self):
+        # The system's hand-over of files to the installed app, as the page sees it.
+        self.page = browser.Browser()
+        self.addCleanup(self.page.close)
+        self.page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source':
+            'Object.defineProperty(window, "launchQueue", { configurable: true,'
+            '  value: { setConsumer(f) { window.launched = f; } } });'})
+        self.page.open(self.server.url)
+
+    def test_a_schematic_handed_to_the_app_is_opened_beside_what_is_there(self):
+        driver = self.page.driver
+        small = read_bytes(os.path.join(FIXTURES, 'SMALL.SCH'))
+        driver.execute_script(
+            'const s = atob(arguments[0]); const b = new Uint8Array(s.length);'
+            'for (let i = 0; i < s.length; i++) b[i] = s.charCodeAt(i);'
+            'window.launched({ files: [{ getFile: async () => new File([b], "EXAMPLE.SCH") }] });',
+            base64.b64encode(small).decode('ascii'))
+        # EXAMPLE.SCH holds other bytes: the handed file goes beside it.
+        self.assertTrue(wait_for(lambda: self.page.read_file('EXAMPLE1.SCH') == small))
+        self.assertTrue(wait_for(lambda: driver.title == 'Velmora - EXAMPLE1.SCH'), driver.title)
+        self.assertSameScreen(self.desktop({'EXAMPLE1.SCH': small}).run('key Space\n', ['EXAMPLE1.SCH']),
+                              'the handed file opened')
+
+
 class BackupTest(PageTest):
     def upload(self, page, name, data):
         top = tempfile.mkdtemp(prefix='velmora-upload-')
