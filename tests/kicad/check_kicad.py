@@ -105,6 +105,37 @@ def read_schematic(path):
         for _ in range(int(take())):
             take()
         connections.append((a, pa, b, pb))
+    return as_references(parts, connections)
+
+
+def kicad_text(text):
+    """Characters with bit 7 as KiCad's overbar around their low seven bits."""
+    out = re.sub(r"[\x80-\xff]+", lambda m: "~{" + "".join(chr(ord(c) & 0x7F) for c in m.group(0)) + "}", text)
+    return out.replace("${", "$\u200b{")
+
+
+def as_references(parts, connections):
+    """The designations as the export's references: KiCad text, '_' before a
+    leading '#', and one that does not end in a digit numbered with the
+    lowest number no other takes (KiCad counts it as not annotated)."""
+    firsts = []
+    for p in parts:
+        if p[1] not in firsts:
+            firsts.append(p[1])
+    refs = {}
+    for d in firsts:
+        r = kicad_text(d)
+        refs[d] = "_" + r if r.startswith("#") else r
+    taken = set(refs.values())
+    for d in firsts:
+        if not refs[d][-1:].isdigit():
+            n = 1
+            while refs[d] + str(n) in taken:
+                n += 1
+            refs[d] += str(n)
+            taken.add(refs[d])
+    parts = [(n, refs[d], deff, pins, pad, at) for n, d, deff, pins, pad, at in parts]
+    connections = [(refs.get(a, a), pa, refs.get(b, b), pb) for a, pa, b, pb in connections]
     return parts, connections
 
 
@@ -321,7 +352,7 @@ def check_project(velmora, schematic, work, label, run_drc, picture=None, expect
     got = board_groups(board)
     if got != want:
         fail("%s: the board's nets %s are not the connections' groups %s" % (label, got, want))
-    names = {p[1]: p[0] for p in parts}
+    names = {p[1]: kicad_text(p[0]) for p in parts}
     for fp in board.GetFootprints():
         if fp.GetValue() != names[fp.GetReference()]:
             fail("%s: %s's value is %r, not %r" % (label, fp.GetReference(), fp.GetValue(), names[fp.GetReference()]))
