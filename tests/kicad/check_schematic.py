@@ -67,9 +67,13 @@ def net_pin_sets(path):
 
 class Screen:
     def __init__(self, work):
-        self.display = ":%d" % (60 + os.getpid() % 30)
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "%dx%dx24" % SCREEN],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Xvfb takes a free display itself and says which.
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as said:
+            self.display = ":" + said.readline().strip()
         self.env = dict(os.environ, DISPLAY=self.display, HOME=os.path.join(work, "home"))
         config = os.path.join(work, "home", ".config", "kicad", "6.0")
         os.makedirs(config)
