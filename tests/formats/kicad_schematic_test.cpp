@@ -110,20 +110,23 @@ struct Point {
 };
 Point point(const Sx& at) { return {length(at.text(1)), length(at.text(2))}; }
 
+// Products of lengths as far apart as a sheet allows need more than 64 bits.
+using Wide = __int128;
+
 bool on_middle(Point a, Point b, Point p) {
-  const long long dx = b.x - a.x, dy = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+  const Wide dx = b.x - a.x, dy = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
   if (dx * py - dy * px != 0) return false;
-  const long long along = dx * px + dy * py;
+  const Wide along = dx * px + dy * py;
   return along > 0 && along < dx * dx + dy * dy;
 }
 
 // Collinear and sharing more than a point.
 bool overlapping(Point a, Point b, Point c, Point d) {
-  const long long dx = b.x - a.x, dy = b.y - a.y;
+  const Wide dx = b.x - a.x, dy = b.y - a.y;
   if (dx * (c.y - a.y) - dy * (c.x - a.x) != 0 || dx * (d.y - a.y) - dy * (d.x - a.x) != 0) return false;
   auto t = [&](Point p) { return dx * (p.x - a.x) + dy * (p.y - a.y); };
-  const long long lo = std::max(std::min(t(a), t(b)), std::min(t(c), t(d)));
-  const long long hi = std::min(std::max(t(a), t(b)), std::max(t(c), t(d)));
+  const Wide lo = std::max(std::min(t(a), t(b)), std::min(t(c), t(d)));
+  const Wide hi = std::min(std::max(t(a), t(b)), std::max(t(c), t(d)));
   return hi > lo;
 }
 
