@@ -984,8 +984,10 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     sexpr_close(&w);
   }
   for (size_t i = 0; i < network.labels.size(); ++i) {
-    sexpr_open(&w, "label", SexprPlace::NEW_LINE);
+    // Global: KiCad names the net as the label reads, without the sheet's path.
+    sexpr_open(&w, "global_label", SexprPlace::NEW_LINE);
     sexpr_string(&w, network.label_names[i]);
+    sexpr_atom_list(&w, "shape", "passive");
     write_at(&w, grid_length(network.labels[i].x), grid_length(network.labels[i].y), 0);
     sexpr_open(&w, "effects", SexprPlace::NEW_LINE);
     write_font(&w, FIELD_SIZE);

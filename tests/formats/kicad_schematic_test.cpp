@@ -165,7 +165,7 @@ ReadSchematic read_schematic(const std::string& text) {
     } else if (kind == "junction") {
       r.junctions.push_back(point(*item.child("at")));
       r.on_grid.push_back(r.junctions.back());
-    } else if (kind == "label") {
+    } else if (kind == "label" || kind == "global_label") {
       r.labels.push_back({point(*item.child("at")), item.text(1)});
       r.on_grid.push_back(r.labels.back().first);
     } else if (kind == "text") {
