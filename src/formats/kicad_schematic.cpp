@@ -440,7 +440,9 @@ struct Builder {
                                 : changed_pins.count({it.part, it.pin}) > 0;
     };
     bool any = false;
-    for (const auto& [i, j] : schematic_contacts(n)) {
+    std::vector<int> nets(items.size());
+    for (size_t i = 0; i < items.size(); ++i) nets[i] = net_of(items[i]);
+    for (const auto& [i, j] : schematic_contacts(n, &nets)) {
       const Item& a = items[static_cast<size_t>(i)];
       const Item& b = items[static_cast<size_t>(j)];
       if (net_of(a) == net_of(b) || changed(a) || changed(b)) continue;

@@ -117,12 +117,13 @@ bool inside_wire(const SchematicWire& w, GridPoint p) {
   return along > 0 && along < dx * dx + dy * dy;
 }
 
-std::vector<std::pair<int, int>> schematic_contacts(const SchematicNetwork& n) {
+std::vector<std::pair<int, int>> schematic_contacts(const SchematicNetwork& n, const std::vector<int>* nets) {
   const std::vector<PointItem> points = point_items(n);
   const PointIndex index = index_points(points);
   std::vector<std::pair<int, int>> pairs;
   auto add = [&](int a, int b) {
-    if (a != b) pairs.push_back({std::min(a, b), std::max(a, b)});
+    if (a == b || (nets && (*nets)[static_cast<size_t>(a)] == (*nets)[static_cast<size_t>(b)])) return;
+    pairs.push_back({std::min(a, b), std::max(a, b)});
   };
   for (const auto& [key, at] : index)
     for (size_t i = 0; i < at.size(); ++i)

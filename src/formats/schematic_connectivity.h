@@ -36,8 +36,10 @@ bool inside_wire(const SchematicWire& w, GridPoint p);
 
 // Every pair of items (i < j) that touch in any way KiCad could take as a
 // join: equal points, a point on the middle of a wire (with or without a
-// junction), collinear overlapping wires. Sorted, each pair once.
-std::vector<std::pair<int, int>> schematic_contacts(const SchematicNetwork& network);
+// junction), collinear overlapping wires. Sorted, each pair once. Given a
+// net for each item, only pairs of items of different nets.
+std::vector<std::pair<int, int>> schematic_contacts(const SchematicNetwork& network,
+                                                    const std::vector<int>* nets = nullptr);
 
 // The net of each item as KiCad joins them, a number from 0, equal for
 // items of one net.
