@@ -67,7 +67,7 @@ struct Recovery {
 
 Recovery recovery;
 
-std::string dir_path(const std::string& name) { return std::string(start_dir) + OS_SEPARATOR + name; }
+std::string dir_path(const std::string& name) { return os_path_in(start_dir, name); }
 
 std::string file_name_of(const std::string& id) { return PREFIX + id + SUFFIX; }
 

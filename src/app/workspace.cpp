@@ -37,7 +37,7 @@ void copy_missing_files(const std::string& from, const std::string& to, bool sch
     const std::string source = from + OS_SEPARATOR + name, target = to + OS_SEPARATOR + name;
     std::string contents;
     if (!os_read_file(source.c_str(), &contents) || os_write_new_file(target.c_str(), contents) < 0)
-      fprintf(stderr, "velmora: could not copy %s into %s\n", source.c_str(), to.c_str());
+      os_message("velmora: could not copy %s into %s", source.c_str(), to.c_str());
   }
 }
 
@@ -65,7 +65,7 @@ bool enter_workspace(std::string* error) {
 
   const std::string library = starter_library_dir();
   if (library.empty()) {
-    fprintf(stderr, "velmora: no starter library was found beside the program; %s has none\n", workspace.c_str());
+    os_message("velmora: no starter library was found beside the program; %s has none", workspace.c_str());
   } else {
     for (const char* folder : LIBRARY_FOLDERS)
       copy_missing_files(library + OS_SEPARATOR + folder, workspace + OS_SEPARATOR + folder, false);

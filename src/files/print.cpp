@@ -36,15 +36,11 @@ bool start_print_program(const char* plot_name, const char* schematic_name) {
   const std::vector<std::string> arguments = {"ZORVEL", plot_name, schematic_name};
   std::string local = os_resolve_name(PRINT_PROGRAM);
   if (os_can_open_for_reading(local.c_str())) {
-    if (local.find(OS_SEPARATOR) == std::string::npos) local = std::string(".") + OS_SEPARATOR + local;
+    if (local.find(OS_SEPARATOR) == std::string::npos) local = os_path_in(".", local);
     os_replace_program(local.c_str(), arguments);
   }
-  std::string companion = os_executable_dir();
-  if (!companion.empty()) {
-    companion += OS_SEPARATOR;
-    companion += COMPANION_PROGRAM;
-    os_replace_program(companion.c_str(), arguments);
-  }
+  const std::string dir = os_executable_dir();
+  if (!dir.empty()) os_replace_program(os_path_in(dir, COMPANION_PROGRAM).c_str(), arguments);
   return false;
 }
 

@@ -59,21 +59,12 @@ void remove_file(const char* what, const std::string& path) {
     fprintf(stderr, "zorvel: cannot remove %s %s: %s\n", what, path.c_str(), strerror(errno));
 }
 
-std::string own_dir() {
-  char buffer[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  std::string exe(buffer, static_cast<size_t>(n));
-  size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : exe.substr(0, slash));
-}
-
 // The editor beside this program, with the schematic as a name that can
 // never be read as an option, and what became of the drawing in the
 // environment.
 int restart_editor(const char* schematic, const std::string& result) {
   if (!result.empty()) setenv(PRINT_RESULT_VARIABLE, result.c_str(), 1);
-  std::string editor = own_dir() + "/velmora";
+  std::string editor = os_path_in(os_executable_dir(), "velmora");
   std::vector<char*> argv = {const_cast<char*>("velmora")};
   if (schematic && *schematic) {
     if (schematic[0] == '-') argv.push_back(const_cast<char*>("--"));
@@ -115,8 +106,7 @@ std::string print_page(const std::string& pdf, const char* title) {
 // editor's window names it.
 std::string job_title(const char* schematic, const std::string& page) {
   if (!schematic || !*schematic) return page;
-  const char* slash = strrchr(schematic, '/');
-  return slash ? slash + 1 : schematic;
+  return os_base_name(schematic);
 }
 
 int print_and_return(const char* plot_path, const char* schematic) {

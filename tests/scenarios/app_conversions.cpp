@@ -259,6 +259,23 @@ TEST(KicadExport, WhatIsLeftOutIsToldAndTheExportStillSucceeds) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("out/LONE.pretty")));
 }
 
+// A designation is whatever bytes the file holds; told on the terminal, its
+// control bytes are shown, never obeyed (this one would clear the screen).
+TEST(KicadExport, ControlBytesOfAWarningReachTheTerminalEscaped) {
+  TempDir dir;
+  std::string schematic = LONE_RESISTOR;
+  const size_t x9 = schematic.find("X9");
+  schematic.replace(x9, 2, "\x1b[2J");
+  write_file(dir.file("LONE.SCH"), schematic);
+  std::string output;
+  ASSERT_EQ(convert(dir, "export-kicad LONE.SCH out", &output), 0) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+  EXPECT_NE(output.find("velmora: warning: connection 1 (R1 pin 1 to \\x1b[2J pin 1) is left out: no component is "
+                        "designated \\x1b[2J\n"),
+            std::string::npos)
+      << output;
+}
+
 // A folder the user may not write in (as root, the export runs as nobody so
 // that the folder's mode counts).
 TEST(KicadExport, AFolderThatMayNotBeWrittenInGetsTheReasonAndNoHalfProject) {

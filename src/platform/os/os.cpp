@@ -13,10 +13,82 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+
+void os_split_path(const std::string& path, std::string* dir, std::string* base) {
+  size_t slash = path.rfind(OS_SEPARATOR);
+  if (slash == std::string::npos) {
+    *dir = "";
+    *base = path;
+  } else {
+    *dir = path.substr(0, slash + 1);  // keeps the separator, so "/" stays the root
+    *base = path.substr(slash + 1);
+  }
+}
+
+std::string os_path_in(const std::string& dir, const std::string& name) { return dir + OS_SEPARATOR + name; }
+
+std::string os_folder_of(const std::string& path) {
+  const size_t slash = path.rfind(OS_SEPARATOR);
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string os_base_name(const std::string& path) {
+  const size_t slash = path.rfind(OS_SEPARATOR);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string os_base_name_without_extension(const std::string& path) {
+  std::string base = os_base_name(path);
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.erase(dot);
+  return base;
+}
+
+std::string os_terminal_text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&out](unsigned char byte) {
+    static const char HEX[] = "0123456789abcdef";
+    out += "\\x";
+    out += HEX[byte >> 4];
+    out += HEX[byte & 15];
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7f) {
+      escape(byte);
+    } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      // A C1 control (CSI among them) in UTF-8: some terminals obey it.
+      escape(byte);
+      escape(next);
+      ++i;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
+void os_message(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int length = vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  const std::string line = os_terminal_text(text) + "\n";
+  fwrite(line.data(), 1, line.size(), stderr);
+}
 
 namespace {
 
@@ -31,17 +103,6 @@ bool fail_with(int e) {
   if (is_device_errno(e)) os_report_device_error();
   errno = e;
   return false;
-}
-
-void split_path(const std::string& path, std::string* dir, std::string* base) {
-  size_t slash = path.rfind(OS_SEPARATOR);
-  if (slash == std::string::npos) {
-    *dir = "";
-    *base = path;
-  } else {
-    *dir = path.substr(0, slash + 1);  // keeps the separator, so "/" stays the root
-    *base = path.substr(slash + 1);
-  }
 }
 
 bool exists(const std::string& path) {
@@ -141,7 +202,7 @@ std::string os_resolve_name(const char* path) {
   std::string given = path;
   if (exists(given)) return given;
   std::string dir, base;
-  split_path(given, &dir, &base);
+  os_split_path(given, &dir, &base);
   if (!dir.empty() && dir != std::string(1, OS_SEPARATOR)) {
     // The directory may be written in another case too.
     std::string parent = dir.substr(0, dir.size() - 1);
@@ -244,7 +305,7 @@ bool replacing_open(const char* path, OsReplacingFile* file, bool report, int mo
   if (!path || !*path) return fail_with(ENOENT);
   file->target = os_resolve_name(path);
   std::string base;
-  split_path(file->target, &file->dir, &base);
+  os_split_path(file->target, &file->dir, &base);
   if (base.empty() || is_directory(file->target)) return fail_with(EISDIR);
   std::string temp = file->dir + "." + base + ".XXXXXX";
   remove_stale_temporaries(file->dir, base);
@@ -392,7 +453,7 @@ long os_free_clusters(const char* path) {
   if (statvfs(name.c_str(), &vfs) != 0) {
     // A file not written yet: ask about the directory it would go to.
     std::string dir, base;
-    split_path(name, &dir, &base);
+    os_split_path(name, &dir, &base);
     if (statvfs(dir.empty() ? "." : dir.c_str(), &vfs) != 0) return 0;
   }
   unsigned long long units = vfs.f_bavail;
@@ -449,10 +510,7 @@ std::string os_executable_dir() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return ".";
-  std::string exe(buffer, static_cast<size_t>(n));
-  size_t slash = exe.rfind(OS_SEPARATOR);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string(1, OS_SEPARATOR) : exe.substr(0, slash);
+  return os_folder_of(std::string(buffer, static_cast<size_t>(n)));
 }
 
 std::string os_home_dir() {

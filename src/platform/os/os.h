@@ -9,6 +9,27 @@
 
 constexpr char OS_SEPARATOR = '/';
 
+// Paths taken apart and put together, by the host's separator; the only
+// place that knows how.
+// dir keeps its separator ("a/b/" and "c", "/" and "c"); "" when the path has none.
+void os_split_path(const std::string& path, std::string* dir, std::string* base);
+// dir and name joined by one separator.
+std::string os_path_in(const std::string& dir, const std::string& name);
+// The folder holding path: "." for a bare name, "/" for one in the root.
+std::string os_folder_of(const std::string& path);
+// The last part of path, after its last separator.
+std::string os_base_name(const std::string& path);
+// The same without its extension (from its last '.', unless that begins it).
+std::string os_base_name_without_extension(const std::string& path);
+
+// Text for the terminal: control bytes (C0, DEL, and the C1 controls as
+// UTF-8 writes them) as \xNN, so that a name holding an escape sequence is
+// shown, never obeyed.
+std::string os_terminal_text(const std::string& text);
+// One message to standard error: the formatted text made terminal text,
+// then a line end. Every message the programs print goes through it.
+void os_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 bool os_current_dir(char* buffer, size_t size);
 bool os_change_dir(const char* path);
 bool os_make_dir(const char* path);

@@ -55,10 +55,9 @@ int os_run_program(const char* path, const std::vector<std::string>& argv) {
 // linked to its own name, so that nobody ever finds it there unlocked.
 bool os_lock_new_file(const char* path, OsFileLock* lock) {
   *lock = OsFileLock{};
-  std::string target = path, dir;
-  size_t slash = target.rfind(OS_SEPARATOR);
-  if (slash != std::string::npos) dir = target.substr(0, slash + 1);
-  std::string temp = dir + "." + target.substr(dir.size()) + ".XXXXXX";
+  std::string dir, base;
+  os_split_path(path, &dir, &base);
+  std::string temp = dir + "." + base + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = mkostemp(name.data(), O_CLOEXEC);

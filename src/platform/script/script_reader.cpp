@@ -147,7 +147,7 @@ void move_event(ScriptPointer* pointer, int x, int y, BackendEvent* event) {
 // wrong places, so it ends the script; the message stays for the caller.
 void fail(Script* script, const ScriptStep& step, const std::string& what, bool stop, std::string* failure) {
   std::string message = script->name + ":" + std::to_string(step.line) + ": " + what;
-  std::fprintf(stderr, "%s\n", message.c_str());
+  os_message("%s", message.c_str());
   if (failure && failure->empty()) *failure = message;
   if (stop) script->steps.clear();
 }

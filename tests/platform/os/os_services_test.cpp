@@ -1,5 +1,5 @@
-// Operating-system services: letter case, files and device errors, free
-// space, temporary names, starting another program.
+// Operating-system services: paths, terminal text, letter case, files and
+// device errors, free space, temporary names, starting another program.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -382,7 +382,7 @@ TEST_F(Os, CurrentDirectoryAndTheProgramsOwn) {
   EXPECT_EQ(std::filesystem::path(buffer), dir);
   char tiny[4];
   EXPECT_FALSE(os_current_dir(tiny, sizeof tiny));
-  EXPECT_TRUE(std::filesystem::exists(os_executable_dir() + "/platform_tests"));
+  EXPECT_TRUE(std::filesystem::exists(os_executable_dir() + "/platform_os_tests"));
   EXPECT_TRUE(os_make_dir("diagrams"));
   EXPECT_FALSE(os_make_dir("diagrams"));
 }
@@ -448,6 +448,62 @@ TEST_F(Os, BackgroundJobsRunInTheirOrderAndAreWaitedFor) {
   os_background_wait();
   ASSERT_EQ(done.size(), 50u);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(done[static_cast<size_t>(i)], i);
+}
+
+struct PathCase {
+  const char* path;
+  const char* dir;  // as os_split_path gives it, separator kept
+  const char* folder;
+  const char* base;
+  const char* without_extension;
+};
+
+TEST(OsPaths, EveryPartOfAPath) {
+  const PathCase cases[] = {
+      {"AMP.SCH", "", ".", "AMP.SCH", "AMP"},
+      {"work/amp.sch", "work/", "work", "amp.sch", "amp"},
+      {"/amp.sch", "/", "/", "amp.sch", "amp"},
+      {"/home/u/a.b.sch", "/home/u/", "/home/u", "a.b.sch", "a.b"},
+      {"work/.hidden", "work/", "work", ".hidden", ".hidden"},  // a leading dot is no extension
+      {"work/", "work/", "work", "", ""},
+      {"a.dir/plain", "a.dir/", "a.dir", "plain", "plain"},  // a dot in the folder is not the name's
+  };
+  for (const PathCase& c : cases) {
+    std::string dir, base;
+    os_split_path(c.path, &dir, &base);
+    EXPECT_EQ(dir, c.dir) << c.path;
+    EXPECT_EQ(base, c.base) << c.path;
+    EXPECT_EQ(os_folder_of(c.path), c.folder) << c.path;
+    EXPECT_EQ(os_base_name(c.path), c.base) << c.path;
+    EXPECT_EQ(os_base_name_without_extension(c.path), c.without_extension) << c.path;
+  }
+  EXPECT_EQ(os_path_in("defiles", "AXIAL2.DEF"), "defiles/AXIAL2.DEF");
+  EXPECT_EQ(os_path_in(os_folder_of("/amp.sch"), "x"), "//x");
+}
+
+TEST(OsTerminalText, ControlBytesAreShownNotObeyed) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"R1 pin 2", "R1 pin 2"},
+      {"\x1b[2J", "\\x1b[2J"},                      // clear the screen
+      {"a\nb\rc\td", "a\\x0ab\\x0dc\\x09d"},        // a name cannot start a line of its own
+      {std::string("x\0y", 3), "x\\x00y"},
+      {"del\x7f", "del\\x7f"},
+      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},           // the C1 control CSI as UTF-8
+      {"\xc3\xa9t\xc3\xa9 \xc2\xa0", "\xc3\xa9t\xc3\xa9 \xc2\xa0"},  // letters and a no-break space stay
+      {"\xc2", "\xc2"},                             // a cut sequence is not a control
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os_terminal_text(c.text), c.shown) << c.shown;
+}
+
+TEST(OsTerminalText, AMessageIsOneEscapedLine) {
+  testing::internal::CaptureStderr();
+  os_message("velmora: cannot open %s: %s", "\x1b]0;title\x07.sch", "No such file or directory");
+  os_message("%d%%", 100);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "velmora: cannot open \\x1b]0;title\\x07.sch: No such file or directory\n100%\n");
 }
 
 }  // namespace
