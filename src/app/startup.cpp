@@ -166,8 +166,8 @@ void set_up_working_dirs(bool tell_made) {
   // A start folder too deep for the joined name: the folder's own name,
   // which the current folder still resolves, rather than a cut path.
   auto join = [](char* out, size_t size, const char* folder) {
-    const int n = snprintf(out, size, "%s%c%s", start_dir, OS_SEPARATOR, folder);
-    if (n < 0 || static_cast<size_t>(n) >= size) snprintf(out, size, "%s", folder);
+    const std::string path = os_path_in(start_dir, folder);
+    snprintf(out, size, "%s", path.size() < size ? path.c_str() : folder);
   };
   join(defiles_dir, sizeof defiles_dir, "defiles");
   join(diagrams_dir, sizeof diagrams_dir, "diagrams");
