@@ -40,7 +40,7 @@ else()
   # Running the editor needs no icon (make run installs no icon tool); only
   # building the installed program's sizes stops, and says why.
   set(VELMORA_DRAW_ICON ${CMAKE_COMMAND} -E echo
-      "rsvg-convert is needed for the icon's sizes (make install, make deb and make test install librsvg2-bin)"
+      "rsvg-convert is needed to draw the icon sizes (make install, make deb and make test install librsvg2-bin)"
       COMMAND ${CMAKE_COMMAND} -E false)
 endif()
 set(PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
@@ -53,7 +53,7 @@ foreach(size ${VELMORA_ICON_SIZES})
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGING_OUT}/icons/${size}x${size}
     COMMAND ${VELMORA_DRAW_ICON} -w ${size} -h ${size} -o ${png} ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
-    COMMENT "Drawing the ${size} x ${size} icon")
+    COMMENT "Drawing the ${size} x ${size} icon" VERBATIM)
   list(APPEND VELMORA_MADE_FILES ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
