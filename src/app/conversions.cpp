@@ -39,7 +39,9 @@ bool written_or_failed(bool written, const char* out, ConversionResult* result) 
   return written;
 }
 
-bool dxf(const char*, const char* out, ConversionResult* result) { return written_or_failed(write_dxf_file(out), out, result); }
+bool dxf(const char*, const char* out, ConversionResult* result) {
+  return written_or_failed(write_dxf_file(out), out, result);
+}
 
 bool netlist(const char*, const char* out, ConversionResult* result) {
   return written_or_failed(os_write_file_replacing(out, format_netlist()), out, result);
