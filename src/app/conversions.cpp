@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/design.h"
 #include "formats/dxf_export.h"
 #include "formats/kicad_export.h"
 #include "formats/netlist_export.h"
@@ -44,7 +45,7 @@ bool dxf(const char*, const char* out, ConversionResult* result) {
 }
 
 bool netlist(const char*, const char* out, ConversionResult* result) {
-  return written_or_failed(os_write_file_replacing(out, format_netlist()), out, result);
+  return written_or_failed(os_write_file_replacing(out, format_netlist(design_from_store())), out, result);
 }
 
 // The project folder for KiCad; what had to be left out is told, and the
