@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingInput", nullptr, "export-dxf nothing.sch out",
                     "cannot open nothing.sch: No such file or directory"},
         FailureCase{"InputIsAFolder", nullptr, "render . out", "cannot open .: Is a directory"},
+        // A name's control bytes are shown, not obeyed: this one would clear the screen.
+        FailureCase{"ControlBytesInTheName", nullptr, "export-netlist \"$(printf '\\033[2J.sch')\" out",
+                    "cannot open \\x1b[2J.sch: No such file or directory"},
         FailureCase{"TruncatedInput", "0.000  0.000  8.089  6.063\r\n0.000\r\n3\r\nfirst\r\n",
                     "export-netlist in.sch out", "in.sch is not a complete schematic file; nothing was written"},
         FailureCase{"GarbledInput", "this is not a schematic\n", "render in.sch out",
