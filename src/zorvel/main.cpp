@@ -34,20 +34,20 @@ enum class Format { PDF, SVG };
 bool render_plot(const char* plot_path, const char* out_path, Format format) {
   std::string contents;
   if (!os_read_file(plot_path, &contents)) {
-    fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, strerror(errno));
+    os_message("zorvel: cannot read the plot file %s: %s", plot_path, strerror(errno));
     return false;
   }
   std::vector<PlotRecord> records;
   std::string error;
   if (!read_plot_file(contents.data(), contents.size(), &records, &error)) {
-    fprintf(stderr, "zorvel: %s is not a plot file that can be printed (%s); it is left in place\n", plot_path,
-            error.c_str());
+    os_message("zorvel: %s is not a plot file that can be printed (%s); it is left in place", plot_path,
+               error.c_str());
     return false;
   }
   const bool rendered =
       format == Format::PDF ? render_pdf(records, out_path, &error) : render_svg(records, out_path, &error);
   if (!rendered) {
-    fprintf(stderr, "zorvel: cannot write %s: %s\n", out_path, error.c_str());
+    os_message("zorvel: cannot write %s: %s", out_path, error.c_str());
     return false;
   }
   return true;
@@ -56,7 +56,7 @@ bool render_plot(const char* plot_path, const char* out_path, Format format) {
 // A file this program is done with; one that stays is named with the reason.
 void remove_file(const char* what, const std::string& path) {
   if (remove(path.c_str()) != 0 && errno != ENOENT)
-    fprintf(stderr, "zorvel: cannot remove %s %s: %s\n", what, path.c_str(), strerror(errno));
+    os_message("zorvel: cannot remove %s %s: %s", what, path.c_str(), strerror(errno));
 }
 
 // The editor beside this program, with the schematic as a name that can
@@ -72,7 +72,7 @@ int restart_editor(const char* schematic, const std::string& result) {
   }
   argv.push_back(nullptr);
   execv(editor.c_str(), argv.data());
-  fprintf(stderr, "zorvel: cannot start the editor %s again: %s\n", editor.c_str(), strerror(errno));
+  os_message("zorvel: cannot start the editor %s again: %s", editor.c_str(), strerror(errno));
   return 1;
 }
 
@@ -84,17 +84,17 @@ std::string print_page(const std::string& pdf, const char* title) {
       remove_file("the printed page", pdf);
       return "printed\n" + printer + "\n";
     case PrintOutcome::NO_SERVER:
-      fprintf(stderr, "zorvel: no print server answers, so no printer is set up; the drawing is kept as %s\n",
-              pdf.c_str());
+      os_message("zorvel: no print server answers, so no printer is set up; the drawing is kept as %s",
+                 pdf.c_str());
       return "kept\n" + pdf + "\n";
     case PrintOutcome::NO_PRINTER:
-      fprintf(stderr, "zorvel: no default printer is set up; the drawing is kept as %s\n", pdf.c_str());
+      os_message("zorvel: no default printer is set up; the drawing is kept as %s", pdf.c_str());
       return "kept\n" + pdf + "\n";
     case PrintOutcome::REFUSED:
       break;
   }
-  fprintf(stderr, "zorvel: the printer %s did not take the drawing (%s); it is kept as %s\n", printer.c_str(),
-          detail.c_str(), pdf.c_str());
+  os_message("zorvel: the printer %s did not take the drawing (%s); it is kept as %s", printer.c_str(),
+             detail.c_str(), pdf.c_str());
   // The reason goes to the editor's box too: a user who started the editor
   // from a desktop menu never sees this program's error output.
   std::string reason;
@@ -114,9 +114,9 @@ int print_and_return(const char* plot_path, const char* schematic) {
   std::string pdf, result;
   if (!claim_pdf_name(name, &pdf)) {
     if (errno == EEXIST)
-      fprintf(stderr, "zorvel: no file name is free for %s.pdf; nothing was printed\n", name.c_str());
+      os_message("zorvel: no file name is free for %s.pdf; nothing was printed", name.c_str());
     else
-      fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), strerror(errno));
+      os_message("zorvel: cannot make %s: %s; nothing was printed", pdf.c_str(), strerror(errno));
   } else if (render_plot(plot_path, pdf.c_str(), Format::PDF)) {
     result = print_page(pdf, job_title(schematic, name).c_str());
     remove_file("the plot file", plot_path);
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   // mistyped, which must not print a page that is not there and restart
   // the editor. (The schematic after it may begin with anything.)
   if (argc < 2 || argv[1][0] == '-') {
-    if (argc >= 2) fprintf(stderr, "zorvel: unknown option '%s'\n", argv[1]);
+    if (argc >= 2) os_message("zorvel: unknown option '%s'", argv[1]);
     fputs(usage, stderr);
     return 2;
   }
