@@ -91,7 +91,6 @@ std::string pad_size_text(uint8_t code) {
   return text;
 }
 
-
 // File names must start with a visible character and hold no bit-7 one there.
 bool file_name_start_ok(const char* text) {
   unsigned char c = static_cast<unsigned char>(text[0]);
