@@ -105,15 +105,26 @@ struct Conversion {
   bool replaces_a_file;
   // False with result->error set when nothing was written.
   bool (*routine)(const char* in, const char* out, ConversionResult* result);
+  // The browser page's button for it (nullptr: the page offers none), its
+  // label, and what it writes beside NAME.SCH: NAME + suffix, a folder when
+  // folder is true (the page hands it out zipped, NAME + suffix + ".zip").
+  const char* page_action = nullptr;
+  const char* page_label = nullptr;
+  const char* page_suffix = nullptr;
+  bool page_folder = false;
 };
 
 const Conversion CONVERSIONS[] = {
-    {"export-dxf", "IN.sch OUT.dxf", true, dxf},
-    {"export-netlist", "IN.sch OUT.nlt", true, netlist},
-    {"export-kicad", "IN.sch OUTDIR", false, kicad},
+    {"export-dxf", "IN.sch OUT.dxf", true, dxf, "dxf", "DXF", ".dxf"},
+    {"export-netlist", "IN.sch OUT.nlt", true, netlist, "netlist", "Netlist", ".nlt"},
+    {"export-kicad", "IN.sch OUTDIR", false, kicad, "kicad", "KiCad", "-kicad", true},
     {"render", "IN.sch OUT.png", true, render},
-    {"print", "IN.sch OUT.pdf|OUT.svg", true, print},
+    {"print", "IN.sch OUT.pdf|OUT.svg", true, print, "svg", "SVG", ".svg"},
 };
+
+// The editor's file fields take names of at most this many characters
+// before the extension (the page renames uploads to fit).
+constexpr int FILE_STEM_MAX = 8;
 
 const Conversion* find_conversion(const char* word) {
   for (const Conversion& c : CONVERSIONS)
@@ -148,6 +159,20 @@ bool is_conversion_command(const char* word) { return find_conversion(word) != n
 
 void write_conversion_usages(FILE* out, const char* prefix) {
   for (const Conversion& c : CONVERSIONS) fprintf(out, "%svelmora %s %s\n", prefix, c.word, c.usage);
+}
+
+std::string conversions_json() {
+  // Only fixed words of the table: nothing needs escaping.
+  std::string json = "{\"fileStemMax\":" + std::to_string(FILE_STEM_MAX) + ",\"conversions\":[";
+  bool first = true;
+  for (const Conversion& c : CONVERSIONS) {
+    if (!c.page_action) continue;
+    json += std::string(first ? "" : ",") + "{\"action\":\"" + c.page_action + "\",\"label\":\"" + c.page_label +
+            "\",\"command\":\"" + c.word + "\",\"suffix\":\"" + c.page_suffix +
+            "\",\"folder\":" + (c.page_folder ? "true" : "false") + "}";
+    first = false;
+  }
+  return json + "]}";
 }
 
 std::string conversion_words() {
