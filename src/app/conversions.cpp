@@ -61,7 +61,7 @@ int fail(const char* format, const char* a, const char* b = "") {
 // reason for the failure just seen.
 int fail_on_file(const char* what, const char* path) {
   const int error = errno;
-  fprintf(stderr, "velmora: %s %s: %s\n", what, path, strerror(error ? error : EIO));
+  fprintf(stderr, "velmora: %s %s: %s\n", what, path, os_error_text(error ? error : EIO));
   return 1;
 }
 

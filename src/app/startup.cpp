@@ -221,7 +221,7 @@ void load_command_line_file(const char* name) {
   if (!name) return;
   if (!os_can_open_for_reading(name)) {
     // The screen says nothing of it; a mistyped name is told here.
-    fprintf(stderr, "velmora: cannot open %s: %s; the editor starts with a new drawing\n", name, strerror(errno));
+    fprintf(stderr, "velmora: cannot open %s: %s; the editor starts with a new drawing\n", name, os_error_text(errno));
     return;
   }
   if (strlen(name) >= FILE_NAME_CAPACITY) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,22 +31,41 @@ namespace {
 
 enum class Format { PDF, SVG };
 
-// Reads and renders; tells the user what is wrong with a plot file.
+// Reads and renders; tells the user what is wrong with a plot file. The
+// file is read through once to check it, so that one that cannot be printed
+// makes no page, then again as the page is drawn: neither time is more of
+// it held than a piece.
 bool render_plot(const char* plot_path, const char* out_path, Format format) {
-  std::string contents;
-  if (!os_read_file(plot_path, &contents)) {
-    fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, strerror(errno));
+  const int fd = os_open_for_reading(plot_path);
+  if (fd < 0) {
+    fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, os_error_text(errno));
     return false;
   }
-  std::vector<PlotRecord> records;
   std::string error;
-  if (!read_plot_file(contents.data(), contents.size(), &records, &error)) {
-    fprintf(stderr, "zorvel: %s is not a plot file that can be printed (%s); it is left in place\n", plot_path,
+  int read_error = 0;
+  if (!read_plot_records_from(fd, [](const PlotRecord&) {}, &error, &read_error)) {
+    if (read_error)
+      fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, os_error_text(read_error));
+    else
+      fprintf(stderr, "zorvel: %s is not a plot file that can be printed (%s); it is left in place\n", plot_path,
+              error.c_str());
+    close(fd);
+    return false;
+  }
+  bool source_failed = false;
+  const PlotSource source = [&](const PlotRecordSink& take, std::string* why) {
+    source_failed = lseek(fd, 0, SEEK_SET) != 0 || !read_plot_records_from(fd, take, why, &read_error);
+    if (source_failed && read_error) *why = os_error_text(read_error);
+    return !source_failed;
+  };
+  const bool rendered =
+      format == Format::PDF ? render_pdf(source, out_path, &error) : render_svg(source, out_path, &error);
+  close(fd);
+  if (!rendered && source_failed) {
+    fprintf(stderr, "zorvel: the plot file %s changed while it was printed (%s); it is left in place\n", plot_path,
             error.c_str());
     return false;
   }
-  const bool rendered =
-      format == Format::PDF ? render_pdf(records, out_path, &error) : render_svg(records, out_path, &error);
   if (!rendered) {
     fprintf(stderr, "zorvel: cannot write %s: %s\n", out_path, error.c_str());
     return false;
@@ -126,7 +146,7 @@ int print_and_return(const char* plot_path, const char* schematic) {
     if (errno == EEXIST)
       fprintf(stderr, "zorvel: no file name is free for %s.pdf; nothing was printed\n", name.c_str());
     else
-      fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), strerror(errno));
+      fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), os_error_text(errno));
   } else if (render_plot(plot_path, pdf.c_str(), Format::PDF)) {
     result = print_page(pdf, job_title(schematic, name).c_str());
     remove_file("the plot file", plot_path);

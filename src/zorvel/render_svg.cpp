@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/os/os.h"
 #include "plot_page.h"
 #include "render.h"
 
@@ -96,14 +97,17 @@ void arc(std::string* strokes, const PlotRecord& r) {
 
 }  // namespace
 
-std::string svg_page(const std::vector<PlotRecord>& records) {
+std::string svg_page(const PlotSource& source, std::string* error) {
   std::string strokes, dots;
-  for (const PlotRecord& r : records) {
-    if (r.arc)
-      arc(&strokes, r);
-    else
-      line(&strokes, &dots, r);
-  }
+  const bool read = source(
+      [&](const PlotRecord& r) {
+        if (r.arc)
+          arc(&strokes, r);
+        else
+          line(&strokes, &dots, r);
+      },
+      error);
+  if (!read) return "";
   const double k = plot_page_scale();
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -135,12 +139,19 @@ std::string svg_page(const std::vector<PlotRecord>& records) {
   return out;
 }
 
-bool render_svg(const std::vector<PlotRecord>& records, const char* svg_path, std::string* error) {
+std::string svg_page(const std::vector<PlotRecord>& records) {
+  std::string unused;
+  return svg_page(records_of(records), &unused);
+}
+
+bool render_svg(const PlotSource& source, const char* svg_path, std::string* error) {
+  const std::string page = svg_page(source, error);
+  if (page.empty()) return false;
   std::ofstream out(svg_path, std::ios::binary);
-  if (out) out << svg_page(records);
+  if (out) out << page;
   out.close();
   if (!out) {
-    *error = std::strerror(errno);
+    *error = os_error_text(errno);
     return false;
   }
   return true;

@@ -196,14 +196,28 @@ TEST(Companion, AFileThatCannotBeReadOrWrittenIsNamedWithTheReason) {
       {"--svg plot/out.svg plot", "zorvel: cannot write plot/out.svg: Not a directory\n"},
       {"--pdf out.pdf nothing", "zorvel: cannot read the plot file nothing: No such file or directory\n"},
       {"--svg out.svg .", "zorvel: cannot read the plot file .: Is a directory\n"},
+      // What is no regular file is refused at once: a FIFO nobody writes
+      // would hold the program for good, a device never ends.
+      {"--pdf out.pdf pipe", "zorvel: cannot read the plot file pipe: not a regular file\n"},
+      {"--svg out.svg zero", "zorvel: cannot read the plot file zero: not a regular file\n"},
+      // A file of any size is read in pieces: a gigabyte of zeros is judged
+      // by its first word.
+      {"--pdf out.pdf huge",
+       "zorvel: huge is not a plot file that can be printed (line 1: expected LINE or ARC, found "
+       "\"????????????????????\"); it is left in place\n"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.words);
     TempDir dir;
     write_file(dir.file("plot"), "LINE\r\n1.000  2.000  3.000  4.000  0\r\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero"));
+    write_file(dir.file("huge"), "");
+    fs::resize_file(dir.file("huge"), 1ull << 30);  // sparse: nothing written
     const std::string command = "cd '" + dir.path() + "' && '" + zorvel_binary() + "' " + c.words + " 2> err.txt";
     EXPECT_NE(std::system(command.c_str()), 0);
     EXPECT_EQ(read_file(dir.file("err.txt")), c.message);
+    EXPECT_FALSE(file_exists(dir.file("out.pdf")) || file_exists(dir.file("out.svg")));
   }
   // Printing proper: a page name the system refuses, and no editor beside
   // the print program to start again.
@@ -822,7 +836,7 @@ TEST(RealPrintServer, AServerThatHangsUpOnTheJobLeavesThePageWithItsReason) {
   START_SCHEDULER(scheduler, "LimitRequestBody 20000\n");
   ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
   std::string plot;
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < 8000; ++i)
     plot += "LINE\r\n" + std::to_string(i % 1190) + ".000  0.000  " + std::to_string(1189 - i % 1190) + ".000  " +
             std::to_string(i % 1490) + ".000  0\r\n";
   for (const std::string& server : {scheduler.socket_address(), scheduler.tcp_address()}) {

@@ -2,6 +2,7 @@
 // error reporting, free space, temporary names, starting another program.
 // Paths use the host's separator.
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -33,7 +34,27 @@ using DeviceErrorHandler = void (*)();
 void os_set_device_error_handler(DeviceErrorHandler handler);
 void os_report_device_error();  // calls the handler, if any
 
+// Reading: a file is opened without waiting and refused unless it is a
+// regular file (a FIFO or a device would block or never end): a directory
+// with EISDIR, anything else with OS_NOT_REGULAR_FILE; a regular file
+// larger than OS_READ_FILE_LIMIT with EFBIG.
+//
+// OS_NOT_REGULAR_FILE is a system code that reading never gives otherwise,
+// so that a caller that words errno itself still says something near;
+// os_error_text words it exactly.
+constexpr int OS_NOT_REGULAR_FILE = EMEDIUMTYPE;
+// Far more than any drawing, symbol or plot file holds.
+constexpr unsigned long long OS_READ_FILE_LIMIT = 256ull << 20;
+// The reason for a failure as a message says it: the system's words, but
+// "not a regular file" and, for ENOSPC and EDQUOT, "the disk is full".
+const char* os_error_text(int error);
+bool os_disk_is_full(int error);  // ENOSPC or EDQUOT
+
 bool os_can_open_for_reading(const char* path);  // with the letter-case rule
+// The descriptor of a regular file of any size opened for reading, for a
+// reader that takes it in pieces (the rules above but the size's), with the
+// letter-case rule; -1 with errno telling why.
+int os_open_for_reading(const char* path);
 // Whether both names, each with the letter-case rule, lead to one existing
 // file (links and other spellings of the path included).
 bool os_same_file(const char* a, const char* b);
