@@ -25,7 +25,11 @@
 namespace {
 
 int handler_calls = 0;
-void count_handler() { ++handler_calls; }
+int handler_error = 0;
+void count_handler(int error) {
+  ++handler_calls;
+  handler_error = error;
+}
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -21,6 +22,7 @@
 namespace {
 
 DeviceErrorHandler device_error_handler_installed = nullptr;
+std::atomic<int> forced_write_error{0};  // written by tests, read by the background writer too
 
 // Failures of the medium, as opposed to a name that cannot be opened.
 bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
@@ -28,7 +30,7 @@ bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e 
 // A failed call: the handler runs for device errors; the result is false
 // either way, and errno tells the reason afterwards.
 bool fail_with(int e) {
-  if (is_device_errno(e)) os_report_device_error();
+  if (is_device_errno(e)) os_report_device_error(e);
   errno = e;
   return false;
 }
@@ -69,6 +71,10 @@ std::vector<std::string> directory_names(const std::string& dir) {
 }
 
 bool write_all(int fd, const char* data, size_t size, int* error) {
+  if (const int forced = forced_write_error.load()) {
+    *error = forced;
+    return false;
+  }
   size_t done = 0;
   while (done < size) {
     ssize_t n = write(fd, data + done, size - done);
@@ -184,9 +190,11 @@ std::string os_resolve_name(const char* path) {
 
 void os_set_device_error_handler(DeviceErrorHandler handler) { device_error_handler_installed = handler; }
 
-void os_report_device_error() {
-  if (device_error_handler_installed) device_error_handler_installed();
+void os_report_device_error(int error) {
+  if (device_error_handler_installed) device_error_handler_installed(error);
 }
+
+void os_force_write_error(int error) { forced_write_error = error; }
 
 bool os_can_open_for_reading(const char* path) {
   if (!path) return fail_with(EINVAL);

@@ -29,10 +29,13 @@ std::string os_resolve_name(const char* path);
 //
 // Device errors: an I/O failure of the medium (no space, read-only file
 // system, I/O error, quota) while a file is written, read or closed calls the
-// installed handler, then the operation returns as failed.
-using DeviceErrorHandler = void (*)();
+// installed handler with its errno, then the operation returns as failed.
+using DeviceErrorHandler = void (*)(int error);
 void os_set_device_error_handler(DeviceErrorHandler handler);
-void os_report_device_error();  // calls the handler, if any
+void os_report_device_error(int error);  // calls the handler, if any
+// Tests: makes every write of a file's bytes fail with this errno, as a
+// full disk (ENOSPC) or a used-up quota (EDQUOT) would (0: write again).
+void os_force_write_error(int error);
 
 // Reading: a file is opened without waiting and refused unless it is a
 // regular file (a FIFO or a device would block or never end): a directory
