@@ -105,30 +105,42 @@ int restart_editor(const char* schematic, const std::string& result) {
   return 1;
 }
 
-// The page to the default printer; a page no printer took stays.
+// A reason as one line of the result: the editor's box breaks it itself.
+std::string one_line(const std::string& text) {
+  std::string line;
+  for (char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
+  return line;
+}
+
+// The page to the default printer; a page no printer took stays, and the
+// editor is told where by its full path: a user who started the editor
+// from a desktop menu knows no current folder.
 std::string print_page(const std::string& pdf, const char* title) {
   std::string printer, detail;
+  char folder[PATH_MAX];
+  const std::string kept = pdf[0] != '/' && getcwd(folder, sizeof folder) ? std::string(folder) + "/" + pdf : pdf;
   switch (print_on_default_printer(pdf.c_str(), title, &printer, &detail)) {
     case PrintOutcome::PRINTED:
       remove_file("the printed page", pdf);
       return "printed\n" + printer + "\n";
     case PrintOutcome::NO_SERVER:
-      fprintf(stderr, "zorvel: no print server answers, so no printer is set up; the drawing is kept as %s\n",
-              pdf.c_str());
-      return "kept\n" + pdf + "\n";
+      fprintf(stderr, "zorvel: no print server answers; the drawing is kept as %s\n", kept.c_str());
+      return "unanswered\n" + kept + "\n";
+    case PrintOutcome::SERVER_ERROR:
+      fprintf(stderr, "zorvel: the print server answered with an error (%s); the drawing is kept as %s\n",
+              detail.c_str(), kept.c_str());
+      return "failed\n" + kept + "\n" + one_line(detail) + "\n";
     case PrintOutcome::NO_PRINTER:
-      fprintf(stderr, "zorvel: no default printer is set up; the drawing is kept as %s\n", pdf.c_str());
-      return "kept\n" + pdf + "\n";
+      fprintf(stderr, "zorvel: no default printer is set up; the drawing is kept as %s\n", kept.c_str());
+      return "kept\n" + kept + "\n";
     case PrintOutcome::REFUSED:
       break;
   }
   fprintf(stderr, "zorvel: the printer %s did not take the drawing (%s); it is kept as %s\n", printer.c_str(),
-          detail.c_str(), pdf.c_str());
+          detail.c_str(), kept.c_str());
   // The reason goes to the editor's box too: a user who started the editor
   // from a desktop menu never sees this program's error output.
-  std::string reason;
-  for (char c : detail) reason += c == '\n' || c == '\r' ? ' ' : c;
-  return "refused\n" + printer + "\n" + pdf + "\n" + reason + "\n";
+  return "refused\n" + printer + "\n" + kept + "\n" + one_line(detail) + "\n";
 }
 
 // The job's title in the printer's queue: the drawing's file name, as the

@@ -250,7 +250,9 @@ TEST(Companion, PrintsDeletesThePlotAndStartsTheEditorAgain) {
   // Named after the schematic even though no file of that name was saved.
   EXPECT_TRUE(file_exists(dir.file("small.pdf")));
   EXPECT_FALSE(file_exists(dir.file("PRB00002.pdf")));
-  EXPECT_NE(read_file(dir.file("err.txt")).find("kept as small.pdf"), std::string::npos);
+  EXPECT_NE(read_file(dir.file("err.txt")).find("kept as " + fs::canonical(dir.path()).string() + "/small.pdf"),
+            std::string::npos)
+      << read_file(dir.file("err.txt"));
 }
 
 // --- Printing proper: the page named after the schematic, no shell and no
@@ -292,6 +294,8 @@ struct PrintFolder {
   }
   std::string err() const { return read_file(dir.file("err.txt")); }
   bool is_pdf(const std::string& name) const { return read_file(dir.file(name)).compare(0, 5, "%PDF-") == 0; }
+  // A page kept here, by the full path the print program names it with.
+  std::string kept(const std::string& name) const { return fs::canonical(dir.path()).string() + "/" + name; }
 };
 
 // Its own options answer and end; a mistyped one prints nothing and never
@@ -350,11 +354,11 @@ TEST(Companion, WithoutAPrintServerThePageIsKeptAndNothingElseRuns) {
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", server), 0) << folder.err();
     EXPECT_NE(folder.err().find("no print server answers"), std::string::npos) << folder.err();
-    EXPECT_NE(folder.err().find("kept as small.pdf"), std::string::npos) << folder.err();
+    EXPECT_NE(folder.err().find("kept as " + folder.kept("small.pdf")), std::string::npos) << folder.err();
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
     EXPECT_FALSE(file_exists(folder.dir.file("PRB00002")));
     EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\nsmall.pdf\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + folder.kept("small.pdf") + "\n");
     EXPECT_FALSE(file_exists(folder.dir.file("ran.txt"))) << read_file(folder.dir.file("ran.txt"));
   }
 }
@@ -378,8 +382,8 @@ struct FakePrintServer {
 
 // The result a refused job hands the editor: the reason as the message
 // gives it, without its parentheses.
-std::string refused_result(const std::string& printer, const std::string& reason) {
-  return "refused\n" + printer + "\nsmall.pdf\n" + reason.substr(1, reason.size() - 2) + "\n";
+std::string refused_result(const PrintFolder& folder, const std::string& printer, const std::string& reason) {
+  return "refused\n" + printer + "\n" + folder.kept("small.pdf") + "\n" + reason.substr(1, reason.size() - 2) + "\n";
 }
 
 // What a real scheduler cannot be made to do: answer the job only after
@@ -404,9 +408,9 @@ TEST(Companion, ASlowOrVanishingServerLeavesThePageWithTheReason) {
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", "127.0.0.1:" + server.port), 0) << folder.err();
     EXPECT_EQ(read_file(server.dir.file("requests")), c.requests);
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Office", c.reason));
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(folder, "Office", c.reason));
     EXPECT_NE(folder.err().find("the printer Office did not take the drawing " + std::string(c.reason) +
-                                "; it is kept as small.pdf"),
+                                "; it is kept as " + folder.kept("small.pdf")),
               std::string::npos)
         << folder.err();
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
@@ -414,6 +418,36 @@ TEST(Companion, ASlowOrVanishingServerLeavesThePageWithTheReason) {
     EXPECT_FALSE(folder.editor_ignores_sigpipe());
     EXPECT_FALSE(file_exists(folder.dir.file("PRB00002")));
     EXPECT_FALSE(file_exists(folder.dir.file("ran.txt")));
+  }
+}
+
+// With no printer named, what a real scheduler cannot be made to send:
+// bytes that are no answer, or a connection closed on the question for the
+// default printer. The server is there and answered with an error, which
+// is said with the system's reason; it is no server that does not answer.
+TEST(Companion, AServerThatAnswersGarbageOrHangsUpAnsweredWithAnError) {
+  struct ServerCase {
+    const char* mode;
+    const char* reason;
+  };
+  const ServerCase cases[] = {
+      {"garbage", "the print server's answer could not be read"},
+      {"hangup-at-once", "Broken pipe"},
+  };
+  for (const ServerCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FakePrintServer server(c.mode);
+    ASSERT_NE(server.port, "");
+    PrintFolder folder;
+    write_file(folder.dir.file("small.sch"), SMALL_FILE);
+    EXPECT_EQ(folder.print("small.sch", "127.0.0.1:" + server.port), 0) << folder.err();
+    EXPECT_NE(read_file(server.dir.file("requests")).find(c.mode), std::string::npos);
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")),
+              "failed\n" + folder.kept("small.pdf") + "\n" + c.reason + "\n");
+    EXPECT_EQ(folder.err(), "zorvel: the print server answered with an error (" + std::string(c.reason) +
+                                "); the drawing is kept as " + folder.kept("small.pdf") + "\n");
+    EXPECT_TRUE(folder.is_pdf("small.pdf"));
+    EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
   }
 }
 
@@ -428,7 +462,7 @@ TEST(Companion, ThePageIsNamedAfterTheSchematicAndNeverOverwritten) {
   for (const char* pdf : expected) {
     ASSERT_EQ(folder.print("BOARD.SCH", "127.0.0.1:1"), 0) << folder.err();
     EXPECT_TRUE(folder.is_pdf(pdf)) << pdf;
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), std::string("kept\n") + pdf + "\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + folder.kept(pdf) + "\n");
   }
   EXPECT_EQ(read_file(folder.dir.file("BOARD.pdf")), "the user's own");
   ASSERT_EQ(folder.print("", "127.0.0.1:1"), 0) << folder.err();
@@ -469,7 +503,7 @@ TEST(PrintScenario, TheEditorPrintsThroughTheCompanionAndIsStartedAgain) {
   ASSERT_EQ(status, 0) << output;
   EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "--\n--x.sch\n");
   EXPECT_EQ(read_file(folder.dir.file("scaling.txt")), "1");
-  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n--x.pdf\n");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + folder.kept("--x.pdf") + "\n");
   EXPECT_TRUE(folder.is_pdf("--x.pdf"));
   EXPECT_EQ(plot_file_in(folder.dir.path()), "");
   EXPECT_EQ(read_file(folder.dir.file("--x.sch")), SMALL_FILE);
@@ -511,7 +545,7 @@ TEST(PrintScenario, ThePageIsNamedAfterTheSchematicInEveryCase) {
     ASSERT_EQ(run_velmora(folder.dir.path(), script, args, &output), 0) << output;
     const std::string page = std::string(c.page) + ".pdf";
     EXPECT_TRUE(folder.is_pdf(page)) << output;
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n" + page + "\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + folder.kept(page) + "\n");
     // The editor comes back on the name it printed, the schematic kept in its case.
     const std::string printed = *c.typed ? std::string(c.typed) + ".sch" : c.opened;
     EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), printed + "\n");
@@ -533,7 +567,7 @@ TEST(PrintScenario, ThePageIsNamedAfterTheSchematicInEveryCase) {
 // closes to the very screen a run without a print shows.
 struct ResultCase {
   const char* what;
-  const char* value;
+  std::string value;
   std::vector<std::string> lines;  // none: no box
 };
 
@@ -551,21 +585,32 @@ TEST(PrintScenario, TheEditorSaysWhereThePrintedDrawingWent) {
   const std::vector<int> plain = whole_screen();
   const ResultCase cases[] = {
       {"printed", "printed\nOffice\n", {"The drawing went to printer", "Office."}},
-      {"kept", "kept\nsmall.pdf\n",
-       {"No printer is set up, so the drawing", "was kept as small.pdf", "in the current folder."}},
-      {"refused", "refused\nOffice\nsmall-2.pdf\n",
-       {"Printer Office did not take", "the drawing. It was kept as", "small-2.pdf in the current folder."}},
+      {"kept", "kept\n/home/ann/Velmora/small.pdf\n",
+       {"No printer is set up, so the drawing", "was kept as", "/home/ann/Velmora/small.pdf"}},
+      {"unanswered", "unanswered\n/home/ann/Velmora/small.pdf\n",
+       {"The print server does not answer,", "so the drawing was kept as", "/home/ann/Velmora/small.pdf"}},
+      {"failed", "failed\n/home/ann/Velmora/small.pdf\nUnauthorized\n",
+       {"The print server answered with an", "error, so the drawing was kept as", "/home/ann/Velmora/small.pdf",
+        "The server said: Unauthorized"}},
+      {"refused", "refused\nOffice\n/home/ann/Velmora/small-2.pdf\n",
+       {"Printer Office did not take", "the drawing. It was kept as", "/home/ann/Velmora/small-2.pdf"}},
       // The server's reason, broken at blanks into the box's width.
       {"refused with a reason",
-       "refused\nOffice\nsmall-2.pdf\nDestination \"Office\" is not accepting jobs. Out of toner\n",
-       {"small-2.pdf in the current folder.", "The printer said: Destination \"Office\"",
+       "refused\nOffice\n/home/ann/Velmora/small-2.pdf\nDestination \"Office\" is not accepting jobs. Out of toner\n",
+       {"/home/ann/Velmora/small-2.pdf", "The printer said: Destination \"Office\"",
         "is not accepting jobs. Out of toner"}},
+      // A long path in lines of the box's width, broken after a folder; a
+      // longer one keeps its end.
+      {"long path", "kept\n/home/ann/Drawings of the second workshop/amplifiers/small.pdf\n",
+       {"was kept as", "/home/ann/Drawings of the second ", "workshop/amplifiers/small.pdf"}},
+      {"longer path", "kept\n/" + std::string(200, 'a') + "/small.pdf\n",
+       {"was kept as", "..." + std::string(37, 'a'), std::string(30, 'a') + "/small.pdf"}},
       {"control characters", "printed\nOff\033ice\n", {"Off?ice."}},
       {"not a result", "printed Office", {}},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.what);
-    setenv("VELMORA_PRINT_RESULT", c.value, 1);
+    setenv("VELMORA_PRINT_RESULT", c.value.c_str(), 1);
     ASSERT_EQ(run_in_process(dir.path(), "key Space\n", {"small.sch"}), 0);
     EXPECT_EQ(getenv("VELMORA_PRINT_RESULT"), nullptr);  // said once
     for (const std::string& line : c.lines) EXPECT_TRUE(screen_contains(line)) << line;
@@ -584,7 +629,7 @@ TEST(PrintScenario, TheEditorSaysWhereThePrintedDrawingWent) {
         }
     EXPECT_GT(changed, 2000);
     EXPECT_EQ(outside, 0);
-    setenv("VELMORA_PRINT_RESULT", c.value, 1);
+    setenv("VELMORA_PRINT_RESULT", c.value.c_str(), 1);
     ASSERT_EQ(run_in_process(dir.path(), "key Space\nkey Enter\n", {"small.sch"}), 0);
     EXPECT_EQ(whole_screen(), plain);
   }
@@ -753,8 +798,9 @@ TEST(RealPrintServer, TheQueueComesFromTheVariablesThenTheServer) {
   PrintFolder folder;
   write_file(folder.dir.file("small.sch"), SMALL_FILE);
   ASSERT_EQ(folder.print("small.sch", scheduler.socket_address()), 0) << folder.err();
-  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\nsmall.pdf\n");
-  EXPECT_NE(folder.err().find("no default printer is set up; the drawing is kept as small.pdf"), std::string::npos)
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n" + folder.kept("small.pdf") + "\n");
+  EXPECT_NE(folder.err().find("no default printer is set up; the drawing is kept as " + folder.kept("small.pdf")),
+            std::string::npos)
       << folder.err();
   ASSERT_TRUE(folder.is_pdf("small.pdf"));
   fs::remove(folder.dir.file("small.pdf"));
@@ -815,9 +861,9 @@ TEST(RealPrintServer, ARefusedJobKeepsThePageWithTheSchedulersReason) {
     PrintFolder folder;
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", scheduler.tcp_address(), c.variables), 0) << folder.err();
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(c.printer, c.reason));
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(folder, c.printer, c.reason));
     EXPECT_NE(folder.err().find("the printer " + std::string(c.printer) + " did not take the drawing " + c.reason +
-                                "; it is kept as small.pdf"),
+                                "; it is kept as " + folder.kept("small.pdf")),
               std::string::npos)
         << folder.err();
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
@@ -827,6 +873,63 @@ TEST(RealPrintServer, ARefusedJobKeepsThePageWithTheSchedulersReason) {
     EXPECT_EQ(queued, "");
     ASSERT_TRUE(scheduler.admin(c.after));
   }
+}
+
+// A printer is set up, and then the scheduler is stopped: that is a server
+// that does not answer (not "no printer is set up"), whether the printer
+// is the server's default or named; the box says so with the page's full
+// path.
+TEST(RealPrintServer, AStoppedServerDoesNotAnswerThoughAPrinterIsSetUp) {
+  std::string socket, tcp;
+  {
+    START_SCHEDULER(scheduler);
+    ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
+    socket = scheduler.socket_address();
+    tcp = scheduler.tcp_address();
+    PrintFolder folder;
+    write_file(folder.dir.file("small.sch"), SMALL_FILE);
+    ASSERT_EQ(folder.print("small.sch", tcp), 0) << folder.err();
+    ASSERT_EQ(read_file(folder.dir.file("result.txt")), "printed\nDrafting\n") << folder.err();
+  }
+  for (const std::string& server : {socket, tcp}) {
+    for (const char* variables : {"", "LPDEST=Drafting"}) {
+      SCOPED_TRACE(server + " " + variables);
+      PrintFolder folder;
+      write_file(folder.dir.file("small.sch"), SMALL_FILE);
+      EXPECT_EQ(folder.print("small.sch", server, variables), 0) << folder.err();
+      const std::string kept = folder.kept("small.pdf");
+      EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + kept + "\n");
+      EXPECT_EQ(folder.err(), "zorvel: no print server answers; the drawing is kept as " + kept + "\n");
+      EXPECT_TRUE(folder.is_pdf("small.pdf"));
+      setenv("VELMORA_PRINT_RESULT", read_file(folder.dir.file("result.txt")).c_str(), 1);
+      ASSERT_EQ(run_in_process(folder.dir.path(), "key Space\n", {"small.sch"}), 0);
+      EXPECT_TRUE(screen_contains("The print server does not answer,"));
+      EXPECT_TRUE(screen_contains("so the drawing was kept as"));
+      EXPECT_TRUE(screen_contains(kept.substr(0, 40)));
+      EXPECT_FALSE(screen_contains("No printer is set up"));
+    }
+  }
+  unsetenv("VELMORA_PRINT_RESULT");
+}
+
+// A scheduler that wants a password for every request answers the question
+// for the default printer with an error: said with its reason, the page
+// kept.
+TEST(RealPrintServer, AServerThatAnswersTheDefaultWithAnErrorIsSaidToHaveAnswered) {
+  START_SCHEDULER(scheduler, "<Location />\n  AuthType Basic\n  Require valid-user\n</Location>\n");
+  PrintFolder folder;
+  write_file(folder.dir.file("small.sch"), SMALL_FILE);
+  EXPECT_EQ(folder.print("small.sch", scheduler.tcp_address()), 0) << folder.err();
+  const std::string kept = folder.kept("small.pdf");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "failed\n" + kept + "\nUnauthorized\n");
+  EXPECT_EQ(folder.err(), "zorvel: the print server answered with an error (Unauthorized); the drawing is kept as " +
+                              kept + "\n");
+  EXPECT_TRUE(folder.is_pdf("small.pdf"));
+  setenv("VELMORA_PRINT_RESULT", read_file(folder.dir.file("result.txt")).c_str(), 1);
+  ASSERT_EQ(run_in_process(folder.dir.path(), "key Space\n", {"small.sch"}), 0);
+  unsetenv("VELMORA_PRINT_RESULT");
+  EXPECT_TRUE(screen_contains("The print server answered with an"));
+  EXPECT_TRUE(screen_contains("The server said: Unauthorized"));
 }
 
 // A scheduler that hangs up on a job too large for it (a drawing of many
@@ -845,9 +948,9 @@ TEST(RealPrintServer, AServerThatHangsUpOnTheJobLeavesThePageWithItsReason) {
     folder.plot = plot;
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", server), 0) << folder.err();
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Drafting", "(Request Entity Too Large)"));
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(folder, "Drafting", "(Request Entity Too Large)"));
     EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Request Entity Too Large); it is kept "
-                                "as small.pdf"),
+                                "as " + folder.kept("small.pdf")),
               std::string::npos)
         << folder.err();
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
@@ -873,7 +976,7 @@ TEST(RealPrintServer, AServerThatWantsAPasswordGetsNoQuestion) {
   close(keys);
   EXPECT_EQ(status, 0) << read_file(folder.dir.file("terminal.txt"));
   EXPECT_EQ(read_file(folder.dir.file("terminal.txt")), "");
-  EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Drafting", "(Unauthorized)"));
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(folder, "Drafting", "(Unauthorized)"));
   EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Unauthorized)"), std::string::npos)
       << folder.err();
   EXPECT_TRUE(folder.is_pdf("small.pdf"));
