@@ -71,10 +71,10 @@ TEST(PrintScenario, TotalWritesThePlotSavesAndStartsThePrintProgram) {
   ASSERT_NE(plot, "");
   EXPECT_EQ(plot[2] >= 'A' && plot[2] <= 'Z', true) << plot;
   EXPECT_EQ(read_file(dir.file("args.txt")), plot + "\nsmall.sch\n");
-  // Extents (1, 1)-(4, 3): s = 1190 / 3; the line comes first, then the
-  // strokes of "R1".
+  // Extents (1, 1)-(5, 3.5), "R1" at (4, 3) whole: s = 1190 / 4; the line
+  // comes first, then the strokes of "R1".
   const std::string records = read_file(dir.file(plot));
-  EXPECT_EQ(records.substr(0, 39), "LINE\r\n0.000  0.000  793.333  0.000  0\r\n");
+  EXPECT_EQ(records.substr(0, 39), "LINE\r\n0.000  0.000  595.000  0.000  0\r\n");
   EXPECT_GT(records.size(), 39u * 6);
   EXPECT_EQ(records.find("ARC"), std::string::npos);
   // The schematic was saved under its name, over the file it came from.
@@ -169,6 +169,27 @@ TEST(Companion, RendersTheLinesArcsAndDotsOfAPlotFile) {
   int x = static_cast<int>(36 + 1000 * k), y = static_cast<int>(36 + 100 * k);
   EXPECT_GT(page.dark_in(x - 1, y - 2, x + 1, y - 1), 0);
   EXPECT_EQ(page.dark_in(0, 0, 611, 35), 0);  // nothing in the top margin
+}
+
+// The drawing's designation "R1" stands at its right edge: the page holds
+// it whole. Its cells run to u = 1190 and v = 743.75 of the plot area
+// (s = 1190 / 4), the "1" from u = 1041.25.
+TEST(Companion, ADesignationAtTheRightEdgeIsPrintedWhole) {
+  TempDir dir;
+  write_file(dir.file("small.sch"), SMALL_FILE);
+  const std::string command = "cd '" + dir.path() + "' && '" + VELMORA_BINARY +
+                              "' print small.sch out.pdf && pdftoppm -r 72 -aa no -aaVector no -png -singlefile "
+                              "out.pdf page";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Page page;
+  ASSERT_TRUE(read_png(dir.file("page.png"), &page.image));
+  const double k = 540.0 / 1190.0;
+  auto x = [k](double u) { return static_cast<int>(36 + u * k); };
+  auto y = [k](double v) { return static_cast<int>(36 + v * k); };
+  EXPECT_GT(page.dark_in(x(1041.25), y(595), x(1190), y(743.75)), 20);  // the "1"
+  EXPECT_GT(page.dark_in(x(892.5), y(595), x(1041), y(743.75)), 20);    // the "R"
+  EXPECT_EQ(page.dark_in(x(1190) + 2, 0, 611, 791), 0);                // nothing past the plot area
+  EXPECT_TRUE(page.dark(300, 0));                                        // the line at the top
 }
 
 TEST(Companion, ABadPlotFileIsReportedAndLeftInPlace) {
