@@ -426,6 +426,12 @@ TEST(Companion, ASlowOrVanishingServerLeavesThePageWithTheReason) {
     FakePrintServer server(c.mode);
     ASSERT_NE(server.port, "");
     PrintFolder folder;
+    // A page of some size: the server takes a request of more than 1000
+    // bytes for the job's document.
+    folder.plot.clear();
+    for (int i = 0; i < 300; ++i)
+      folder.plot += "LINE\r\n" + std::to_string(i * 3) + ".000  0.000  " + std::to_string(1189 - i) + ".000  " +
+                     std::to_string(i * 5) + ".000  0\r\n";
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", "127.0.0.1:" + server.port), 0) << folder.err();
     EXPECT_EQ(read_file(server.dir.file("requests")), c.requests);
