@@ -203,6 +203,10 @@ TEST_F(Os, OnlyRegularFilesOfABoundedSizeAreRead) {
     EXPECT_STREQ(os_error_text(c.error), c.text);
   }
   EXPECT_EQ(handler_calls, 0);  // no device error: the medium is fine
+  // A lock file that is a FIFO is taken or not at once, never waited on.
+  OsFileLock lock;
+  EXPECT_NE(os_lock_existing_file("PIPE", &lock), OS_LOCK_MISSING);
+  os_unlock_file(&lock);
   // A regular file, through a link too, reads as ever, and its descriptor
   // blocks as a file's does.
   std::filesystem::create_symlink("EDGE.SCH", "LINK.SCH");
@@ -363,6 +367,7 @@ TEST_F(Os, ASaveKilledWhileWritingKeepsTheOldFileAndTheNextSaveClearsUp) {
 TEST_F(Os, AFullDeviceCallsTheHandlerAndFails) {
   EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));
   EXPECT_EQ(handler_calls, 1);
+  EXPECT_EQ(handler_error, ENOSPC);  // the handler is told why
   os_set_device_error_handler(nullptr);
   EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));  // no handler: still a failure
   EXPECT_EQ(handler_calls, 1);

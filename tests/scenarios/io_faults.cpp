@@ -102,6 +102,8 @@ TEST(SpecialFiles, ARecoveryFileNamingADeviceIsNoHarm) {
                         {}, &output),
             0)
       << output;
+  EXPECT_EQ(output.find("bad_alloc"), std::string::npos) << output;
+  EXPECT_FALSE(file_exists(dir.file(".velmora-1.recovery")));  // declined: gone
 }
 
 // --- A full disk: the popup of a failed write says so, and so does the
