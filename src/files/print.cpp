@@ -146,6 +146,7 @@ std::string print_result_text(const std::string& value) {
     if (!fields[2].empty()) text += "\n" + shown_reason("The server said: " + fields[2]);
     return text;
   }
+  if (fields.size() == 2 && fields[0] == "unprinted") return "Nothing was printed:\n" + shown_reason(fields[1]);
   if ((fields.size() == 3 || fields.size() == 4) && fields[0] == "refused") {
     std::string text =
         "Printer " + shown_name(fields[1]) + " did not take\nthe drawing. It was kept as\n" + shown_path(fields[2]);

@@ -10,6 +10,8 @@
 //   "failed\nPATH\nREASON\n"        the server answered with an error; the PDF stays
 //   "refused\nPRINTER\nPATH\n"      the printer did not take it; the PDF stays
 //   "refused\nPRINTER\nPATH\nREASON\n"  the same, with the server's reason
+//   "unprinted\nREASON\n"           no page was made (the plot file could not be
+//                                    read, the page not written)
 #pragma once
 
 constexpr const char* PRINT_RESULT_VARIABLE = "VELMORA_PRINT_RESULT";

@@ -31,26 +31,27 @@ namespace {
 
 enum class Format { PDF, SVG };
 
+// A failure said on the error output; *said keeps it for the editor's box.
+bool say(const std::string& message, std::string* said) {
+  fprintf(stderr, "zorvel: %s\n", message.c_str());
+  *said = message;
+  return false;
+}
+
 // Reads and renders; tells the user what is wrong with a plot file. The
 // file is read through once to check it, so that one that cannot be printed
 // makes no page, then again as the page is drawn: neither time is more of
 // it held than a piece.
-bool render_plot(const char* plot_path, const char* out_path, Format format) {
+bool render_plot(const char* plot_path, const char* out_path, Format format, std::string* said) {
+  const std::string plot = plot_path;
   const int fd = os_open_for_reading(plot_path);
-  if (fd < 0) {
-    fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, os_error_text(errno));
-    return false;
-  }
+  if (fd < 0) return say("cannot read the plot file " + plot + ": " + os_error_text(errno), said);
   std::string error;
   int read_error = 0;
   if (!read_plot_records_from(fd, [](const PlotRecord&) {}, &error, &read_error)) {
-    if (read_error)
-      fprintf(stderr, "zorvel: cannot read the plot file %s: %s\n", plot_path, os_error_text(read_error));
-    else
-      fprintf(stderr, "zorvel: %s is not a plot file that can be printed (%s); it is left in place\n", plot_path,
-              error.c_str());
     close(fd);
-    return false;
+    if (read_error) return say("cannot read the plot file " + plot + ": " + os_error_text(read_error), said);
+    return say(plot + " is not a plot file that can be printed (" + error + "); it is left in place", said);
   }
   bool source_failed = false;
   const PlotSource source = [&](const PlotRecordSink& take, std::string* why) {
@@ -61,15 +62,9 @@ bool render_plot(const char* plot_path, const char* out_path, Format format) {
   const bool rendered =
       format == Format::PDF ? render_pdf(source, out_path, &error) : render_svg(source, out_path, &error);
   close(fd);
-  if (!rendered && source_failed) {
-    fprintf(stderr, "zorvel: the plot file %s changed while it was printed (%s); it is left in place\n", plot_path,
-            error.c_str());
-    return false;
-  }
-  if (!rendered) {
-    fprintf(stderr, "zorvel: cannot write %s: %s\n", out_path, error.c_str());
-    return false;
-  }
+  if (!rendered && source_failed)
+    return say("the plot file " + plot + " changed while it was printed (" + error + "); it is left in place", said);
+  if (!rendered) return say("cannot write " + std::string(out_path) + ": " + error, said);
   return true;
 }
 
@@ -151,20 +146,23 @@ std::string job_title(const char* schematic, const std::string& page) {
   return slash ? slash + 1 : schematic;
 }
 
+// A print that came to nothing tells the editor why, as one that was kept
+// does: whoever started the editor from a desktop menu sees no error output.
 int print_and_return(const char* plot_path, const char* schematic) {
   const std::string name = page_name(plot_path, schematic);
-  std::string pdf, result;
+  std::string pdf, result, said;
   if (!claim_pdf_name(name, &pdf)) {
     if (errno == EEXIST)
-      fprintf(stderr, "zorvel: no file name is free for %s.pdf; nothing was printed\n", name.c_str());
+      say("no file name is free for " + name + ".pdf; nothing was printed", &said);
     else
-      fprintf(stderr, "zorvel: cannot make %s: %s; nothing was printed\n", pdf.c_str(), os_error_text(errno));
-  } else if (render_plot(plot_path, pdf.c_str(), Format::PDF)) {
+      say("cannot make " + pdf + ": " + os_error_text(errno) + "; nothing was printed", &said);
+  } else if (render_plot(plot_path, pdf.c_str(), Format::PDF, &said)) {
     result = print_page(pdf, job_title(schematic, name).c_str());
     remove_file("the plot file", plot_path);
   } else {
     remove_file("the unfinished page", pdf);
   }
+  if (result.empty()) result = "unprinted\n" + one_line(said) + "\n";
   return restart_editor(schematic, result);
 }
 
@@ -177,7 +175,8 @@ int main(int argc, char** argv) {
       fprintf(stderr, pdf ? "usage: zorvel --pdf OUT.pdf PLOTFILE\n" : "usage: zorvel --svg OUT.svg PLOTFILE\n");
       return 2;
     }
-    return render_plot(argv[3], argv[2], pdf ? Format::PDF : Format::SVG) ? 0 : 1;
+    std::string said;
+    return render_plot(argv[3], argv[2], pdf ? Format::PDF : Format::SVG, &said) ? 0 : 1;
   }
   const char* usage =
       "usage: zorvel PLOTFILE [SCHEMATIC]\n       zorvel --pdf OUT.pdf PLOTFILE\n"

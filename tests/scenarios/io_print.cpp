@@ -348,6 +348,21 @@ TEST(Companion, HelpVersionAndUnknownOptionsStartNothing) {
   }
 }
 
+// A plot file that cannot be read (here a FIFO, which is refused at once)
+// prints nothing: the editor comes back and is told why.
+TEST(Companion, APlotFileThatCannotBeReadIsSaidToTheEditor) {
+  PrintFolder folder;
+  write_file(folder.dir.file("small.sch"), SMALL_FILE);
+  ASSERT_EQ(mkfifo(folder.dir.file("PRB00003").c_str(), 0600), 0);
+  const std::string command = "cd '" + folder.dir.path() + "' && CUPS_SERVER=127.0.0.1:1 bin/zorvel PRB00003 small.sch 2> err.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0) << folder.err();
+  EXPECT_EQ(folder.err(), "zorvel: cannot read the plot file PRB00003: not a regular file\n");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unprinted\ncannot read the plot file PRB00003: not a regular file\n");
+  EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
+  EXPECT_FALSE(file_exists(folder.dir.file("small.pdf")));
+  EXPECT_TRUE(file_exists(folder.dir.file("PRB00003")));
+}
+
 // A port on the loopback that takes connections and never answers.
 struct SilentServer {
   int fd = -1;
@@ -632,6 +647,9 @@ TEST(PrintScenario, TheEditorSaysWhereThePrintedDrawingWent) {
        {"was kept as", "/home/ann/Drawings of the second ", "workshop/amplifiers/small.pdf"}},
       {"longer path", "kept\n/" + std::string(200, 'a') + "/small.pdf\n",
        {"was kept as", "..." + std::string(37, 'a'), std::string(30, 'a') + "/small.pdf"}},
+      // No page made: why, as the print program said it.
+      {"unprinted", "unprinted\ncannot write /home/ann/Velmora/amp.pdf: the disk is full\n",
+       {"Nothing was printed:", "cannot write /home/ann/Velmora/amp.pdf:", "the disk is full"}},
       {"control characters", "printed\nOff\033ice\n", {"Off?ice."}},
       {"not a result", "printed Office", {}},
   };
