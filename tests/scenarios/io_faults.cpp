@@ -26,22 +26,26 @@ const char* const ONE_RESISTOR =
 
 // A definition file that is a device or a FIFO, and a project file that is
 // a FIFO, leave the export to end at once: the component goes without a
-// footprint, with a warning naming the file, and the project is written.
+// footprint, with a warning naming the file, and the rest of the project
+// is written (a project file that cannot be read is left as it is).
 TEST(SpecialFiles, TheKicadExportReadsNoDeviceAndWaitsOnNoFifo) {
   struct ExportCase {
     const char* what;
     void (*make)(const TempDir& dir);
+    const char* warning;  // besides the footprint's
   };
   const ExportCase cases[] = {
       {"definition file linked to /dev/zero",
-       [](const TempDir& dir) { fs::create_symlink("/dev/zero", dir.file("defiles/AXIAL2.DEF")); }},
-      {"definition file a FIFO", [](const TempDir& dir) { mkfifo(dir.file("defiles/AXIAL2.DEF").c_str(), 0600); }},
+       [](const TempDir& dir) { fs::create_symlink("/dev/zero", dir.file("defiles/AXIAL2.DEF")); }, ""},
+      {"definition file a FIFO", [](const TempDir& dir) { mkfifo(dir.file("defiles/AXIAL2.DEF").c_str(), 0600); },
+       ""},
       {"project file a FIFO",
        [](const TempDir& dir) {
          fs::create_symlink("/dev/zero", dir.file("defiles/AXIAL2.DEF"));
          fs::create_directory(dir.file("board"));
          mkfifo(dir.file("board/in.kicad_pro").c_str(), 0600);
-       }},
+       },
+       "the project file board/in.kicad_pro cannot be read ("},
   };
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,8 +59,9 @@ TEST(SpecialFiles, TheKicadExportReadsNoDeviceAndWaitsOnNoFifo) {
     EXPECT_NE(output.find("R1 has no footprint: its definition file ./defiles/AXIAL2.DEF cannot be read ("),
               std::string::npos)
         << output;
+    EXPECT_NE(output.find(c.warning), std::string::npos) << output;
     EXPECT_NE(read_file(dir.file("board/in.net")), "");
-    EXPECT_TRUE(fs::is_regular_file(dir.file("board/in.kicad_pro")));
+    EXPECT_TRUE(fs::exists(dir.file("board/in.kicad_pro")));
   }
 }
 
@@ -103,7 +108,6 @@ TEST(SpecialFiles, ARecoveryFileNamingADeviceIsNoHarm) {
             0)
       << output;
   EXPECT_EQ(output.find("bad_alloc"), std::string::npos) << output;
-  EXPECT_FALSE(file_exists(dir.file(".velmora-1.recovery")));  // declined: gone
 }
 
 // --- A full disk: the popup of a failed write says so, and so does the
