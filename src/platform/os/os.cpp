@@ -131,13 +131,15 @@ int open_regular_for_reading(const std::string& name, bool bounded) {
     refused = OS_NOT_REGULAR_FILE;
   else if (bounded && static_cast<unsigned long long>(st.st_size) > OS_READ_FILE_LIMIT)
     refused = EFBIG;
-  // Reads of a regular file wait for the medium as usual.
-  if (!refused && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) refused = errno;
   if (refused) {
     close(fd);
     errno = refused;
     return -1;
   }
+  // Reads of a regular file wait for the medium as usual (the flag means
+  // nothing to them; cleared where the system can).
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return fd;
 }
 
