@@ -1,6 +1,7 @@
 // Files that are no regular files, files too large to read, and a disk that
 // is full: every reader refuses at once with the file and the reason, and
 // a failed write says why.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/startup.h"
+#include "platform/headless/headless.h"
 #include "platform/os/os.h"
+#include "platform/window_backend.h"
 #include "support/scenario.h"
 
 namespace {
@@ -147,6 +152,49 @@ TEST(FullDisk, AFailedWriteSaysTheDiskIsFull) {
               0);
     EXPECT_EQ(screen_text(30, 1, static_cast<int>(strlen(c.note))), c.note);
   }
+}
+
+// A conversion run in this process (where writes can be made to fail) with
+// the words given, in dir: its status, and what it said on the error output.
+int convert_here(const std::string& dir, std::vector<std::string> words, std::string* said) {
+  // As a fresh start has it: an editor run before in this process left its
+  // popup as the handler, which a conversion never shows.
+  os_set_device_error_handler(nullptr);
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  fflush(stderr);
+  const int saved = dup(2);
+  const int file = open("said.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(file, 2);
+  close(file);
+  words.insert(words.begin(), "velmora");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  const BackendMakers backends = {make_headless_backend, headless_script_failed, headless_set_world_mapper,
+                                  make_window_backend};
+  const int status = velmora_main(static_cast<int>(argv.size()), argv.data(), backends);
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  *said = read_file("said.txt");
+  fs::current_path(previous);
+  return status;
+}
+
+// The command line says it too, and the file that was there is kept.
+TEST(FullDisk, AConversionSaysTheDiskIsFull) {
+  TempDir dir;
+  write_file(dir.file("in.sch"), ONE_RESISTOR);
+  write_file(dir.file("out.dxf"), "the old export");
+  std::string said;
+  {
+    ForcedWriteError forced(ENOSPC);
+    EXPECT_EQ(convert_here(dir.path(), {"export-dxf", "in.sch", "out.dxf"}, &said), 1);
+  }
+  EXPECT_EQ(said, "velmora: cannot write out.dxf: the disk is full\n");
+  EXPECT_EQ(read_file(dir.file("out.dxf")), "the old export");
+  EXPECT_EQ(convert_here(dir.path(), {"export-dxf", "in.sch", "out.dxf"}, &said), 0) << said;
+  EXPECT_NE(read_file(dir.file("out.dxf")), "the old export");
 }
 
 }  // namespace
