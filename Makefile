@@ -11,11 +11,11 @@ WORKDIR    ?= $(CURDIR)/workspace
 
 # What building and running the editor needs (make run installs only these),
 # then what the tests and benchmarks need besides.
-RUN_DEB_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev console-setup-linux \
+RUN_DEB_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev console-setup-linux \
   zlib1g-dev libfast-float-dev libfmt-dev nlohmann-json3-dev libcups2-dev
 # The installed program's icon sizes are drawn from the scalable icon.
 ICON_DEB_PACKAGES = librsvg2-bin
-TEST_DEB_PACKAGES = $(ICON_DEB_PACKAGES) clang libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool \
+TEST_DEB_PACKAGES = $(ICON_DEB_PACKAGES) libcairo2-dev clang libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool \
   python3 python3-ezdxf time poppler-utils imagemagick libclang-rt-14-dev \
   desktop-file-utils appstream groff
 # The print tests run a print server of their own.

@@ -27,7 +27,7 @@ namespace {
 // reason for the failure just seen.
 bool fail_on_file(ConversionResult* result, const char* what, const char* path) {
   const int error = errno;
-  result->error = std::string(what) + " " + path + ": " + strerror(error ? error : EIO);
+  result->error = std::string(what) + " " + path + ": " + os_error_text(error ? error : EIO);
   return false;
 }
 

@@ -214,7 +214,7 @@ void load_command_line_file(const char* name) {
   if (!name) return;
   if (!os_can_open_for_reading(name)) {
     // The screen says nothing of it; a mistyped name is told here.
-    os_message("velmora: cannot open %s: %s; the editor starts with a new drawing", name, strerror(errno));
+    os_message("velmora: cannot open %s: %s; the editor starts with a new drawing", name, os_error_text(errno));
     return;
   }
   if (strlen(name) >= FILE_NAME_CAPACITY) {

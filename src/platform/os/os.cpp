@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -93,6 +94,7 @@ void os_message(const char* format, ...) {
 namespace {
 
 DeviceErrorHandler device_error_handler_installed = nullptr;
+std::atomic<int> forced_write_error{0};  // written by tests, read by the background writer too
 
 // Failures of the medium, as opposed to a name that cannot be opened.
 bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
@@ -100,7 +102,7 @@ bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e 
 // A failed call: the handler runs for device errors; the result is false
 // either way, and errno tells the reason afterwards.
 bool fail_with(int e) {
-  if (is_device_errno(e)) os_report_device_error();
+  if (is_device_errno(e)) os_report_device_error(e);
   errno = e;
   return false;
 }
@@ -130,6 +132,10 @@ std::vector<std::string> directory_names(const std::string& dir) {
 }
 
 bool write_all(int fd, const char* data, size_t size, int* error) {
+  if (const int forced = forced_write_error.load()) {
+    *error = forced;
+    return false;
+  }
   size_t done = 0;
   while (done < size) {
     ssize_t n = write(fd, data + done, size - done);
@@ -166,6 +172,36 @@ bool sync_close(int fd, bool ok, int* error) {
 bool write_sync_close(int fd, const std::string& contents, int* error) {
   bool ok = write_all(fd, contents.data(), contents.size(), error);
   return sync_close(fd, ok, error);
+}
+
+// Opens a file to read without waiting: a FIFO or a device would block or
+// never end, so what the descriptor shows to be anything but a regular file
+// is refused (a directory with EISDIR, anything else with
+// OS_NOT_REGULAR_FILE), and so is a file larger than a reader may take
+// whole when bounded.
+int open_regular_for_reading(const std::string& name, bool bounded) {
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  int refused = 0;
+  if (fstat(fd, &st) != 0)
+    refused = errno;
+  else if (S_ISDIR(st.st_mode))
+    refused = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    refused = OS_NOT_REGULAR_FILE;
+  else if (bounded && static_cast<unsigned long long>(st.st_size) > OS_READ_FILE_LIMIT)
+    refused = EFBIG;
+  if (refused) {
+    close(fd);
+    errno = refused;
+    return -1;
+  }
+  // Reads of a regular file wait for the medium as usual (the flag means
+  // nothing to them; cleared where the system can).
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
 }
 
 }  // namespace
@@ -217,15 +253,15 @@ std::string os_resolve_name(const char* path) {
 
 void os_set_device_error_handler(DeviceErrorHandler handler) { device_error_handler_installed = handler; }
 
-void os_report_device_error() {
-  if (device_error_handler_installed) device_error_handler_installed();
+void os_report_device_error(int error) {
+  if (device_error_handler_installed) device_error_handler_installed(error);
 }
+
+void os_force_write_error(int error) { forced_write_error = error; }
 
 bool os_can_open_for_reading(const char* path) {
   if (!path) return fail_with(EINVAL);
-  std::string name = os_resolve_name(path);
-  if (is_directory(name)) return fail_with(EISDIR);
-  int fd = open(name.c_str(), O_RDONLY);
+  int fd = open_regular_for_reading(os_resolve_name(path), true);
   if (fd < 0) return false;
   close(fd);
   return true;
@@ -237,18 +273,17 @@ bool os_same_file(const char* a, const char* b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// A regular file is read in one go into a string of its size; what has no
-// size to tell (a pipe, a device) or grew meanwhile is read on in pieces.
+// The file is read in one go into a string of its size; one that grew
+// meanwhile (or tells no size, as the system's own files) is read on in
+// pieces, up to the bound.
 bool os_read_file(const char* path, std::string* contents) {
   if (!path || !contents) return fail_with(EINVAL);
   contents->clear();
-  std::string name = os_resolve_name(path);
-  if (is_directory(name)) return fail_with(EISDIR);
-  int fd = open(name.c_str(), O_RDONLY);
+  int fd = open_regular_for_reading(os_resolve_name(path), true);
   if (fd < 0) return false;
   struct stat st;
   size_t done = 0;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) contents->resize(static_cast<size_t>(st.st_size));
+  if (fstat(fd, &st) == 0 && st.st_size > 0) contents->resize(static_cast<size_t>(st.st_size));
   char more[65536];
   for (;;) {
     const bool whole = done == contents->size();
@@ -261,6 +296,11 @@ bool os_read_file(const char* path, std::string* contents) {
       return fail_with(e);
     }
     if (n == 0) break;
+    if (whole && done + static_cast<size_t>(n) > OS_READ_FILE_LIMIT) {
+      close(fd);
+      contents->clear();
+      return fail_with(EFBIG);
+    }
     if (whole) contents->append(more, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
@@ -272,6 +312,28 @@ bool os_read_file(const char* path, std::string* contents) {
   }
   return true;
 }
+
+int os_open_for_reading(const char* path) {
+  if (!path) {
+    errno = EINVAL;
+    return -1;
+  }
+  return open_regular_for_reading(os_resolve_name(path), false);
+}
+
+const char* os_error_text(int error) {
+  switch (error) {
+    case OS_NOT_REGULAR_FILE:
+      return "not a regular file";
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    default:
+      return std::strerror(error);
+  }
+}
+
+bool os_disk_is_full(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // The temporary files a save of base writes through are ".BASE." and six
 // characters of mkstemp's alphabet.
@@ -402,7 +464,7 @@ bool os_write_file_replacing_quietly(const char* path, const std::string& conten
 
 bool os_write_in_place(const char* path, const std::string& contents) {
   if (!path) return false;
-  int fd = open(path, O_WRONLY | O_TRUNC);
+  int fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail_with(errno);
   int error = 0;
   if (!write_sync_close(fd, contents, &error)) return fail_with(error);

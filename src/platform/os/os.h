@@ -2,6 +2,7 @@
 // error reporting, free space, temporary names, starting another program.
 // Paths use the host's separator.
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -49,12 +50,35 @@ std::string os_resolve_name(const char* path);
 //
 // Device errors: an I/O failure of the medium (no space, read-only file
 // system, I/O error, quota) while a file is written, read or closed calls the
-// installed handler, then the operation returns as failed.
-using DeviceErrorHandler = void (*)();
+// installed handler with its errno, then the operation returns as failed.
+using DeviceErrorHandler = void (*)(int error);
 void os_set_device_error_handler(DeviceErrorHandler handler);
-void os_report_device_error();  // calls the handler, if any
+void os_report_device_error(int error);  // calls the handler, if any
+// Tests: makes every write of a file's bytes fail with this errno, as a
+// full disk (ENOSPC) or a used-up quota (EDQUOT) would (0: write again).
+void os_force_write_error(int error);
+
+// Reading: a file is opened without waiting and refused unless it is a
+// regular file (a FIFO or a device would block or never end): a directory
+// with EISDIR, anything else with OS_NOT_REGULAR_FILE; a regular file
+// larger than OS_READ_FILE_LIMIT with EFBIG.
+//
+// OS_NOT_REGULAR_FILE is a system code that reading never gives otherwise,
+// so that a caller that words errno itself still says something near;
+// os_error_text words it exactly.
+constexpr int OS_NOT_REGULAR_FILE = EMEDIUMTYPE;
+// Far more than any drawing, symbol or plot file holds.
+constexpr unsigned long long OS_READ_FILE_LIMIT = 256ull << 20;
+// The reason for a failure as a message says it: the system's words, but
+// "not a regular file" and, for ENOSPC and EDQUOT, "the disk is full".
+const char* os_error_text(int error);
+bool os_disk_is_full(int error);  // ENOSPC or EDQUOT
 
 bool os_can_open_for_reading(const char* path);  // with the letter-case rule
+// The descriptor of a regular file of any size opened for reading, for a
+// reader that takes it in pieces (the rules above but the size's), with the
+// letter-case rule; -1 with errno telling why.
+int os_open_for_reading(const char* path);
 // Whether both names, each with the letter-case rule, lead to one existing
 // file (links and other spellings of the path included).
 bool os_same_file(const char* a, const char* b);

@@ -75,7 +75,7 @@ bool os_lock_new_file(const char* path, OsFileLock* lock) {
 
 OsLockResult os_lock_existing_file(const char* path, OsFileLock* lock) {
   *lock = OsFileLock{};
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);  // a FIFO there must not hold us
   if (fd < 0) return errno == ENOENT ? OS_LOCK_MISSING : OS_LOCK_HELD_ELSEWHERE;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
