@@ -204,7 +204,6 @@ def main():
     failures = []
     try:
         for i, path in enumerate(schematics):
-            name = os.path.splitext(os.path.basename(path))[0]
             project = os.path.join(work, "p%d" % i)
             done = subprocess.run([os.path.abspath(args.velmora), "export-kicad", os.path.abspath(path), project],
                                   capture_output=True, text=True)
@@ -212,6 +211,8 @@ def main():
             if done.returncode != 0:
                 failures.append("%s: the export failed" % path)
                 continue
+            # The project's name, where the export had to change the schematic's.
+            name = [f[:-len(".kicad_sch")] for f in os.listdir(project) if f.endswith(".kicad_sch")][0]
             found = check_project(screen, project, name, args.picture if i == 0 else None)
             failures += found
             print("%s: %s" % (path, "ok" if not found else "%d failures" % len(found)))
