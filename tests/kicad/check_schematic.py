@@ -7,8 +7,8 @@ exported NAME.net; its electrical rules check reports nothing but
 unconnected pins.
 
 usage: check_schematic.py --velmora BUILD/velmora [--picture OUT.png] SCHEMATIC...
-With no schematic, the starter library's example and the drawings of
-tests/formats/fixtures/kicad_cases. --picture keeps the editor's window
+With no schematic, the starter library's example, the drawings of
+tests/formats/fixtures/kicad_cases and those of check_kicad.py. --picture keeps the editor's window
 with the first schematic loaded.
 """
 import argparse
@@ -200,6 +200,12 @@ def main():
         shutil.copytree(os.path.join(ROOT, "library", "defiles"), os.path.join(cases, "defiles"))
         schematics = [os.path.join(ROOT, "library", "EXAMPLE.SCH")] + sorted(
             os.path.join(cases, n) for n in os.listdir(cases) if n.endswith(".SCH"))
+        # And the board check's drawings: every starter part, odd names, a
+        # name that is a variable.
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        import check_kicad
+        schematics += [check_kicad.starter_parts_schematic(work), check_kicad.odd_names_schematic(work),
+                       check_kicad.variable_name_schematic(work)]
     screen = Screen(work)
     failures = []
     try:
