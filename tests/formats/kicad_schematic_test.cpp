@@ -193,8 +193,9 @@ ReadSchematic read_schematic(const std::string& text) {
   return r;
 }
 
-// The groups of pins of two or more, as KiCad joins the read items.
-std::set<std::set<std::string>> nets_of(const ReadSchematic& r) {
+// The groups of pins of two or more, as KiCad joins the read items; the
+// count of groups of wires that reach no pin and no label, if asked.
+std::set<std::set<std::string>> nets_of(const ReadSchematic& r, int* wires_alone = nullptr) {
   // Items: wires, then pins, then labels, then junctions.
   const size_t w = r.wires.size(), p = r.pins.size(), l = r.labels.size(), j = r.junctions.size();
   std::vector<size_t> parent(w + p + l + j);
@@ -224,6 +225,13 @@ std::set<std::set<std::string>> nets_of(const ReadSchematic& r) {
   std::map<size_t, std::set<std::string>> groups;
   for (size_t i = 0; i < p; ++i)
     if (r.pins[i].second[0] != '#') groups[root(w + i)].insert(r.pins[i].second);
+  if (wires_alone) {
+    std::set<size_t> reached, alone;
+    for (size_t i = w; i < w + p + l; ++i) reached.insert(root(i));
+    for (size_t i = 0; i < w; ++i)
+      if (!reached.count(root(i))) alone.insert(root(i));
+    *wires_alone = static_cast<int>(alone.size());
+  }
   std::set<std::set<std::string>> nets;
   for (const auto& [g, pins] : groups)
     if (pins.size() >= 2) nets.insert(pins);
@@ -284,7 +292,9 @@ TEST_P(KicadSchematicRules, TheWrittenGeometryHasTheBoardsNetsOnTheGrid) {
     EXPECT_TRUE(seen.insert(ref).second) << "reference used twice: " << ref;
     EXPECT_TRUE(ref[0] == '#' || std::isdigit(static_cast<unsigned char>(ref.back()))) << ref;
   }
-  EXPECT_EQ(words(nets_of(r)), words(board_nets(net->contents)));
+  int wires_alone = 0;
+  EXPECT_EQ(words(nets_of(r, &wires_alone)), words(board_nets(net->contents)));
+  EXPECT_EQ(wires_alone, 0) << "wires connected to nothing";
   std::set<std::string> library;
   const Sx symbols = read_sx(sym->contents);
   for (const Sx* s : symbols.all("symbol")) library.insert("velmora:" + s->text(1));
