@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SchematicCase{"DUPLICATE",
                                     {"component 2 (Resistor) is designated R1 as an earlier one is",
                                      "R2 has no footprint"}},
-                      SchematicCase{"HOSTILE", {"VCC is VCC1", "GND is GND1"}}),
+                      SchematicCase{"HOSTILE", {"VCC is VCC1", "GND is GND1"}}, SchematicCase{"STRAY", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using KicadSchematicTexts = DrawingTest;

@@ -115,6 +115,12 @@ def cases():
               (0.8, 0.6, 0.8, 1.15), (0.8, 1.15, 1.0, 1.15))
     drawings["DUPLICATE"] = d
 
+    d = Drawing()  # a connection with a stroke apart from the rest of its wire
+    resistor(d, "R1", 1.0, 1.0)
+    resistor(d, "R2", 3.0, 1.0)
+    d.connect("R1", 2, "R2", 1, (2.0, 1.15, 3.0, 1.15), (2.2, 2.0, 2.8, 2.0), (2.8, 2.0, 2.8, 2.5))
+    drawings["STRAY"] = d
+
     d = Drawing()  # hostile names, overbarred characters, the free drawing
     resistor(d, 'R"1', 1.0, 1.0, name='Say "hi" \\ back')
     resistor(d, "\xd2\xb1", 3.0, 1.0, name="${X} (a)")
