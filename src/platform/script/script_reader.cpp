@@ -58,7 +58,7 @@ bool script_read_text(Script* script, const std::string& text, std::string* erro
 
 bool script_read_file(const std::string& path, Script* script, std::string* error_message) {
   std::string text;
-  if (!os_read_file(path.c_str(), &text)) {
+  if (!os_read_stream(path.c_str(), &text)) {
     *error_message = "cannot read the script '" + path + "': " + os_error_text(errno);
     return false;
   }
