@@ -74,7 +74,7 @@ bool script_next_event(Script* script, ScriptPointer* pointer, BackendEvent* eve
       case ScriptStep::SCREENSHOT:
         // Not an input event: the screen as it is now, then on to the next event.
         if (!gr_write_png(step.path.c_str())) {
-          const std::string reason = std::strerror(errno);
+          const std::string reason = os_error_text(errno);
           fail(script, step, "cannot write the screenshot '" + step.path + "': " + reason, false, failure);
         }
         continue;
