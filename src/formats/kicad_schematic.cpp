@@ -610,9 +610,10 @@ std::string trimmed(const char* text) {
   return t.substr(first, t.find_last_not_of(' ') - first + 1);
 }
 
-// A text's place as KiCad anchors it: the start of the baseline of a
-// horizontal text, below its cells; a vertical one reads upward from the
-// bottom of its column, baseline on the right.
+// A text's place as KiCad anchors it, centred across its line (KiCad's
+// bottom is below the descenders): the middle of the left edge of a
+// horizontal text's cells; a vertical one reads upward from the bottom of
+// its column, from the middle of the column's foot.
 struct TextPlace {
   Length x, y;
   bool vertical;
@@ -622,8 +623,8 @@ TextPlace text_place(const Builder& b, float ox, float oy, const TextEntity& t) 
   const Place p = b.sheet_place(ox + t.x, oy + t.y);
   const Length size = to_length(t.size);
   const Length along = size * static_cast<Length>(std::strlen(t.text));
-  if (t.orientation == 1) return {p.x, p.y + size, false, size};
-  return {p.x + size, p.y + along, true, size};
+  if (t.orientation == 1) return {p.x, p.y + size / 2, false, size};
+  return {p.x + size / 2, p.y + along, true, size};
 }
 
 std::string symbol_stem(const SchematicPart* part) {
@@ -727,10 +728,7 @@ void write_property(SexprWriter* w, const char* key, const std::string& value, i
   sexpr_open(w, "effects");
   write_font(w, f.size);
   if (!f.hidden) {
-    sexpr_open(w, "justify");
-    sexpr_atom(w, "left");
-    sexpr_atom(w, "bottom");
-    sexpr_close(w);
+    sexpr_atom_list(w, "justify", "left");
   } else {
     sexpr_atom(w, "hide");
   }
@@ -969,18 +967,19 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     const Length size = to_length(t->size);
     sexpr_open(&w, "text", SexprPlace::NEW_LINE);
     sexpr_string(&w, kicad_text(t->text));
-    // KiCad reads a text at 270 degrees upward, ending at its point.
+    // KiCad sets a sheet's text as its bottom justification would,
+    // whatever the file says: the middle of the glyphs lies 0.85 of the
+    // size above its point (left of it at 270 degrees, where it reads
+    // upward, ending at its point).
     const bool horizontal = t->orientation == 1;
+    const Length raised = size / 2 + size * 17 / 20;
     if (horizontal)
-      write_at(&w, p.x, p.y + size, 0);
+      write_at(&w, p.x, p.y + raised, 0);
     else
-      write_at(&w, p.x + size, p.y, 270);
+      write_at(&w, p.x + raised, p.y, 270);
     sexpr_open(&w, "effects", SexprPlace::NEW_LINE);
     write_font(&w, size);
-    sexpr_open(&w, "justify");
-    sexpr_atom(&w, horizontal ? "left" : "right");
-    sexpr_atom(&w, "bottom");
-    sexpr_close(&w);
+    sexpr_atom_list(&w, "justify", horizontal ? "left" : "right");
     sexpr_close(&w);
     sexpr_string_list(&w, "uuid", uuid(UUID_TEXT, 0, text_number));
     sexpr_close(&w);

@@ -171,10 +171,7 @@ std::string library_symbol_body(const LibrarySymbol& s, const std::string& name)
     sexpr_close(w);
     sexpr_open(w, "effects");
     write_font(w, t.size);
-    sexpr_open(w, "justify");
-    sexpr_atom(w, "left");
-    sexpr_atom(w, "bottom");
-    sexpr_close(w);
+    sexpr_atom_list(w, "justify", "left");
     sexpr_close(w);
     sexpr_close(w);
   }
