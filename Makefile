@@ -12,7 +12,7 @@ WORKDIR    ?= $(CURDIR)/workspace
 # What building and running the editor needs (make run installs only these),
 # then what the tests and benchmarks need besides.
 RUN_DEB_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev console-setup-linux \
-  zlib1g-dev libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin
+  zlib1g-dev libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin nlohmann-json3-dev
 TEST_DEB_PACKAGES = clang libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool \
   python3 python3-ezdxf time poppler-utils imagemagick libclang-rt-14-dev \
   desktop-file-utils appstream groff

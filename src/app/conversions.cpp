@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "io/bill_of_materials.h"
 #include "io/dxf_export.h"
 #include "io/kicad_export.h"
 #include "io/netlist_export.h"
@@ -41,7 +42,8 @@ struct Conversion {
 };
 
 const Conversion CONVERSIONS[] = {{"export-dxf", "IN.sch OUT.dxf"},    {"export-netlist", "IN.sch OUT.nlt"},
-                                  {"export-kicad", "IN.sch OUTDIR"},   {"render", "IN.sch OUT.png"},
+                                  {"export-kicad", "IN.sch OUTDIR"},   {"export-bom", "IN.sch OUT.csv"},
+                                  {"render", "IN.sch OUT.png"},
                                   {"print", "IN.sch OUT.pdf|OUT.svg"}};
 
 const Conversion* find_conversion(const char* word) {
@@ -119,6 +121,14 @@ int print_page(const char* out) {
   return 0;
 }
 
+// The definition files' folder the KiCad export reads: "defiles" beside the schematic.
+std::string defiles_beside(const char* schematic) {
+  const std::string path = schematic;
+  const size_t slash = path.rfind(OS_SEPARATOR);
+  return (slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash)) + OS_SEPARATOR +
+         "defiles";
+}
+
 // The project folder for KiCad; what had to be left out is told, and the
 // export still succeeds.
 int export_kicad(const char* in, const char* outdir) {
@@ -169,5 +179,6 @@ int run_conversion(int argc, char** argv) {
     return write_dxf_file(argv[2]) ? 0 : fail_on_file("cannot write", argv[2]);
   if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());
   if (strcmp(command, "render") == 0) return render_png(argv[2]);
+  if (strcmp(command, "export-bom") == 0) return write_output(argv[2], format_bill_of_materials(bill_of_materials(defiles_beside(argv[1]))));
   return print_page(argv[2]);
 }

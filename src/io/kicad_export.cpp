@@ -271,6 +271,8 @@ std::string path_in(const std::string& dir, const std::string& name) { return di
 
 }  // namespace
 
+std::string kicad_utf8_text(const std::string& text) { return utf8_text(text); }
+
 std::string kicad_quoted(const std::string& text) {
   std::string out;
   for (char c : utf8_text(text)) {
