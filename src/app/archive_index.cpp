@@ -19,7 +19,7 @@ h1 { font-size: 20px; margin: 0 0 4px; }
 .problems .note { color: var(--warn); }
 .tools { margin-top: 8px; display: flex; gap: 16px; align-items: center; flex-wrap: wrap; }
 #find { font: inherit; padding: 6px 10px; width: min(420px, 100%); border: 1px solid var(--line); border-radius: 6px; }
-main { display: grid; grid-template-columns: repeat(auto-fill, minmax(330px, 1fr)); gap: 16px; padding: 16px 20px; }
+main { display: grid; align-items: start; grid-template-columns: repeat(auto-fill, minmax(330px, 1fr)); gap: 16px; padding: 16px 20px; }
 article { background: #fff; border: 1px solid var(--line); border-radius: 8px; padding: 10px; min-width: 0; }
 article.failed { border-color: var(--bad); }
 article img { display: block; width: 100%; aspect-ratio: 4 / 3; object-fit: contain; background: #000; border-radius: 4px; }

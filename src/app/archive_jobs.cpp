@@ -102,13 +102,17 @@ void meet_test_fault(const std::string& name) {
   const char* fault = getenv("VELMORA_CONVERT_FAULT");
   if (!fault) return;
   const std::string text = fault;
-  if (text == "crash:" + name) raise(SIGSEGV);
+  if (text == "crash:" + name) {
+    // Past any handler a sanitizer installed: the crash as the system deals it.
+    signal(SIGSEGV, SIG_DFL);
+    raise(SIGSEGV);
+  }
   if (text == "hang:" + name)
     for (;;) pause();
 }
 
 // One output, made by the single conversion in a process of its own.
-void make_one(const std::string& word, const char* conversion, const std::string& in, const std::string& out,
+bool make_one(const std::string& word, const char* conversion, const std::string& in, const std::string& out,
               const std::string& name) {
   mark("begin " + word);
   fflush(stdout);
@@ -134,6 +138,7 @@ void make_one(const std::string& word, const char* conversion, const std::string
     mark("crash " + word + " " + std::to_string(WTERMSIG(status)));
   else
     mark("end " + word + " " + std::to_string(WEXITSTATUS(status)));
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 [[noreturn]] void convert_drawing(const ArchiveJobs& jobs, const ArchiveDrawing& d, const std::string& stage) {
@@ -165,8 +170,10 @@ void make_one(const std::string& word, const char* conversion, const std::string
   for (int i = 0; i < ARCHIVE_OUTPUT_COUNT; ++i) {
     if (!(jobs.outputs >> i & 1)) continue;
     const bool parts = i == ARCHIVE_BOM || i == ARCHIVE_KICAD;
-    make_one(ARCHIVE_OUTPUTS[i].word, ARCHIVE_OUTPUTS[i].conversion, parts ? with_parts : d.source,
-             jobs.outdir + "/" + archive_output_path(d, i), d.name);
+    // After a failure the rest would most often fail alike; the first reason is the one told.
+    if (!make_one(ARCHIVE_OUTPUTS[i].word, ARCHIVE_OUTPUTS[i].conversion, parts ? with_parts : d.source,
+             jobs.outdir + "/" + archive_output_path(d, i), d.name))
+      _exit(0);
   }
   if (!(jobs.outputs >> ARCHIVE_BOM & 1))
     make_one(PARTS_WORD, "export-bom", with_parts, stage + "/parts.csv", d.name);

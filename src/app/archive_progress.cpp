@@ -61,10 +61,8 @@ void progress_drawing(ArchiveProgress* p, const std::string& path, const std::st
   if (p->quiet) return;
   if (p->terminal) {
     // A failure is kept above the line, which is drawn again below it.
-    if (!error.empty()) {
-      fprintf(p->out, "\r\033[Kfailed: %s: %s\n", path.c_str(), error.c_str());
-      draw(p);
-    }
+    if (!error.empty()) fprintf(p->out, "\r\033[Kfailed: %s: %s\n", path.c_str(), error.c_str());
+    draw(p);
     return;
   }
   if (error.empty())
