@@ -65,8 +65,11 @@ std::string defiles_in(const std::string& folder, const std::vector<std::string>
   return "";
 }
 
+// Paths are walked as the source was given (relative ones stay relative),
+// so that messages name them as the user does.
 struct Walk {
   std::string root;  // the source folder, resolved
+  std::string given;  // the source as given
   std::string library_defiles;
   std::set<std::pair<dev_t, ino_t>> visited;
   ArchiveFound* found;
@@ -105,7 +108,7 @@ void walk_folder(Walk* walk, const std::string& path, const std::string& folder,
       }
       if (!archive_inside(target, walk->root)) {
         walk->found->problems.push_back(
-            {"the link " + entry + " leads out of the source " + walk->root + " (to " + target + "); it was not followed",
+            {"the link " + entry + " leads out of the source " + walk->given + " (to " + target + "); it was not followed",
              false});
         continue;
       }
@@ -239,7 +242,8 @@ bool find_archive_drawings(const std::vector<std::string>& sources, const std::s
     if (library_defiles.empty()) library_defiles = library;
     library_defiles = resolved(library_defiles);
   }
-  for (const std::string& source : sources) {
+  for (std::string source : sources) {
+    while (source.size() > 1 && source.back() == '/') source.pop_back();
     struct stat st;
     if (stat(source.c_str(), &st) != 0) {
       *error = "the source " + source + " " + (errno == ENOENT ? "does not exist" : strerror(errno));
@@ -248,8 +252,8 @@ bool find_archive_drawings(const std::vector<std::string>& sources, const std::s
     const size_t before = found->drawings.size();
     if (S_ISDIR(st.st_mode)) {
       const std::string real = resolved(source);
-      Walk walk{real, library_defiles, {{st.st_dev, st.st_ino}}, found};
-      walk_folder(&walk, real, "", "");
+      Walk walk{real, source, library_defiles, {{st.st_dev, st.st_ino}}, found};
+      walk_folder(&walk, source, "", "");
       if (found->drawings.size() == before)
         found->problems.push_back({"the folder " + source + " holds no drawings (*.sch)", false});
     } else if (S_ISREG(st.st_mode)) {
@@ -258,10 +262,10 @@ bool find_archive_drawings(const std::vector<std::string>& sources, const std::s
       const size_t cut = source.rfind('/');
       const std::string given = cut == std::string::npos ? source : source.substr(cut + 1);
       const std::string folder =
-          resolved(cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : source.substr(0, cut));
+          cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : source.substr(0, cut);
       std::vector<std::string> names;
       entries_of(folder, &names);
-      Walk walk{folder, library_defiles, {}, found};
+      Walk walk{resolved(folder), folder, library_defiles, {}, found};
       add_drawing(&walk, joined(folder, given), "", given, defiles_in(folder, names));
     } else {
       *error = "the source " + source + " is neither a file nor a folder";

@@ -19,14 +19,14 @@ h1 { font-size: 20px; margin: 0 0 4px; }
 .problems .note { color: var(--warn); }
 .tools { margin-top: 8px; display: flex; gap: 16px; align-items: center; flex-wrap: wrap; }
 #find { font: inherit; padding: 6px 10px; width: min(420px, 100%); border: 1px solid var(--line); border-radius: 6px; }
-main { display: grid; align-items: start; grid-template-columns: repeat(auto-fill, minmax(330px, 1fr)); gap: 16px; padding: 16px 20px; }
+main { display: grid; align-items: start; grid-template-columns: repeat(auto-fill, minmax(290px, 1fr)); gap: 16px; padding: 16px 20px; }
 article { background: #fff; border: 1px solid var(--line); border-radius: 8px; padding: 10px; min-width: 0; }
 article.failed { border-color: var(--bad); }
 article img { display: block; width: 100%; aspect-ratio: 4 / 3; object-fit: contain; background: #000; border-radius: 4px; }
 .nopicture { display: flex; align-items: center; justify-content: center; aspect-ratio: 4 / 3; background: #e9ecf1; color: var(--muted); border-radius: 4px; }
 h2 { font-size: 16px; margin: 8px 0 0; overflow-wrap: anywhere; }
 .folder { color: var(--muted); margin: 0; overflow-wrap: anywhere; }
-.links a { margin-right: 10px; }
+.links a { margin-right: 6px; }
 .warnings { color: var(--warn); padding-left: 18px; margin: 6px 0; font-size: 13px; }
 table { border-collapse: collapse; font-size: 13px; width: 100%; }
 td, th { text-align: left; padding: 1px 6px 1px 0; border-bottom: 1px solid var(--line); }
@@ -75,7 +75,7 @@ std::string plural(size_t n, const char* one, const char* many) {
 
 // The words of an output's link.
 const char* link_label(int i) {
-  static const char* const LABELS[] = {"PDF", "SVG", "PNG", "DXF", "Netlist", "Parts (CSV)", "KiCad"};
+  static const char* const LABELS[] = {"PDF", "SVG", "PNG", "DXF", "Netlist", "BOM", "KiCad"};
   return LABELS[i];
 }
 
@@ -101,7 +101,7 @@ void append_drawing(std::string* out, size_t number, const ArchiveDrawing& d, co
       if (!(o.made >> i & 1)) continue;
       std::string path = archive_output_path(d, i);
       if (i == ARCHIVE_KICAD) path += "/" + d.name + ".kicad_pro";
-      *out += "<a href=\"" + url_path(path) + "\">" + link_label(i) + "</a>";
+      *out += "<a href=\"" + url_path(path) + "\">" + link_label(i) + "</a> ";
     }
     *out += "</p>\n";
   }

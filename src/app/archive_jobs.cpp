@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,8 +162,9 @@ bool make_one(const std::string& word, const char* conversion, const std::string
   std::string with_parts = d.source;
   if (!d.defiles.empty() && d.defiles != folder_of(d.source) + "/defiles") {
     with_parts = stage + "/" + base_of(d.source);
-    if (symlink(d.source.c_str(), with_parts.c_str()) != 0 ||
-        symlink(d.defiles.c_str(), (stage + "/defiles").c_str()) != 0) {
+    char source[PATH_MAX], defiles[PATH_MAX];
+    if (!realpath(d.source.c_str(), source) || !realpath(d.defiles.c_str(), defiles) ||
+        symlink(source, with_parts.c_str()) != 0 || symlink(defiles, (stage + "/defiles").c_str()) != 0) {
       mark(std::string("refuse cannot prepare the conversion in ") + stage + ": " + strerror(errno));
       _exit(0);
     }

@@ -229,7 +229,7 @@ TEST(Archive, ADamagedACrashingAndAHangingDrawingFailAloneWithTheirReasons) {
   EXPECT_EQ(report["summary"]["converted"], 5);
   EXPECT_EQ(drawing_in(report, "c/HANG")["error"], "ended after 1 s while making the svg: the conversion did not finish");
   EXPECT_EQ(drawing_in(report, "a/TORN")["error"],
-            "svg: " + root + "/a/TORN.SCH is not a complete schematic file; nothing was written");
+            "svg: archive/a/TORN.SCH is not a complete schematic file; nothing was written");
   EXPECT_TRUE(drawing_in(report, "a/TORN")["files"].empty());
   EXPECT_TRUE(file_exists(dir.file("out2/c/FOURTH/FOURTH.svg")));
   EXPECT_FALSE(file_exists(dir.file("out2/a/TORN/TORN.svg")));
@@ -316,7 +316,7 @@ TEST(Archive, ProgressIsOneLineRedrawnOnATerminalAndOneLineADrawingElsewhere) {
   ASSERT_EQ(run_command_line(dir.path(), "convert --force --to dxf archive out", &output), 0);
   EXPECT_EQ(output.find('\r'), std::string::npos);
   for (const char* drawing : {"a/FIRST.SCH", "a/deep/second.sch", "b/Third.Sch", "c/FOURTH.SCH"})
-    EXPECT_NE(output.find("converted " + dir.file("archive/") + drawing + "\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("converted archive/" + std::string(drawing) + "\n"), std::string::npos) << output;
 
   ASSERT_EQ(run_command_line(dir.path(), "convert --quiet --force --to dxf archive out", &output), 0);
   EXPECT_EQ(output.substr(0, output.find(" in ")), "velmora convert: 4 drawings: 4 converted, 0 unchanged, 0 failed, 0 warnings,");
@@ -377,7 +377,9 @@ TEST(Archive, LinksAndNamesOtherToolsRefuseAreNamedAndNeverFollowedOut) {
   fs::create_symlink(dir.file("elsewhere/victim.dxf"), dir.file("out/b/Third/Third.dxf"));
   std::string output;
   EXPECT_EQ(run_command_line(dir.path(), "convert --to dxf archive out", &output), 1) << output;
-  EXPECT_NE(output.find("the link " + root + "/away leads out of the source"), std::string::npos) << output;
+  EXPECT_NE(output.find("the link archive/away leads out of the source archive (to " + dir.file("outside") + ")"),
+            std::string::npos)
+      << output;
   const json report = report_of(dir.file("out"));
   EXPECT_EQ(report["summary"]["drawings"], 6);
   EXPECT_EQ(drawing_in(report, "c/ALIAS")["status"], "converted");
