@@ -9,8 +9,8 @@
 #include <string>
 
 #include "full_drawing.h"
-#include "io/dxf_export.h"
-#include "io/schematic_file.h"
+#include "formats/dxf_export.h"
+#include "formats/schematic_file.h"
 #include "platform/os/os.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
@@ -247,8 +247,8 @@ const bool dxf_ratio = bench_ratio({"DXF export against ezdxf writing the same e
 // (the KiCad one reading its definition file as well, and writing five
 // files, each flushed to the medium, against one).
 
-#include "io/kicad_export.h"
-#include "io/netlist_export.h"
+#include "formats/kicad_export.h"
+#include "formats/netlist_export.h"
 
 namespace {
 

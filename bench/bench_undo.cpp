@@ -13,7 +13,7 @@
 #include "app/undo_history.h"
 #include "full_drawing.h"
 #include "full_drawing_file.h"
-#include "io/schematic_file.h"
+#include "formats/schematic_file.h"
 #include "platform/kit/mplus.h"
 #include "platform/os/os.h"
 #include "store/store.h"

@@ -37,7 +37,7 @@ BENCHMARK(BM_RegenerateFullDrawing)->Arg(0)->Arg(1)->ArgName("grid")->Unit(bench
 #include <string>
 
 #include "full_drawing_file.h"
-#include "io/schematic_file.h"
+#include "formats/schematic_file.h"
 #include "ratios.h"
 #include "view/stroke_font.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "io/bill_of_materials.h"
+#include "formats/bill_of_materials.h"
 
 // The outputs, in the order a drawing's are made; bit i of a set is OUTPUTS[i].
 struct ArchiveOutput {

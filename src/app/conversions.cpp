@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "io/bill_of_materials.h"
-#include "io/dxf_export.h"
-#include "io/kicad_export.h"
-#include "io/netlist_export.h"
-#include "io/print.h"
-#include "io/schematic_file.h"
+#include "formats/bill_of_materials.h"
+#include "formats/dxf_export.h"
+#include "formats/kicad_export.h"
+#include "formats/netlist_export.h"
+#include "files/print.h"
+#include "formats/schematic_file.h"
 #include "platform/backend.h"
 #include "platform/screen/gr.h"
 #include "platform/kit/mplus.h"

@@ -9,8 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "io/record_lines.h"
-#include "io/schematic_file.h"
+#include "formats/record_lines.h"
+#include "files/schematic_commands.h"
+#include "formats/schematic_file.h"
 #include "platform/kit/mplus.h"
 #include "platform/os/os.h"
 #include "store/store.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/definition_file.h"
+#include "formats/definition_file.h"
 
 int16_t show_pin_layout(const char* file_name, const char* designation, const char* name);
 void list_definition_files();

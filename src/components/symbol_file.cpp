@@ -1,6 +1,6 @@
 #include "components/symbol_file.h"
 
-#include "io/record_lines.h"
+#include "formats/record_lines.h"
 
 namespace {
 

@@ -3,21 +3,7 @@
 #include "platform/kit/mplus.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
-#include "view/stroke_font.h"
 #include "view/view.h"
-
-void clear_drawing() {
-  build_stroke_font();
-  reset_store_records();
-  // Whole-number scales, from integer quotients, as the view always began.
-  view_window.scale_x = static_cast<float>(screen_layout.max_x / 8);
-  view_window.scale_y = static_cast<float>(screen_layout.max_y / 6);
-  view_window.origin_x = 0.0f;
-  view_window.origin_y = 0.0f;
-  snap_value = 0.0f;
-  drawing_store.connection_count = 0;
-  drawing_store.component_count = 0;
-}
 
 void new_diagram() {
   if (mplus_box_show(MPLUS_BOX_WARNING, MPLUS_BUTTONS_OKAY_CANCEL, "Are you sure you\nwish to clear memory?") != 0)

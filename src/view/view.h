@@ -4,16 +4,8 @@
 #pragma once
 #include <cstdint>
 #include "platform/kit/mplus.h"
+#include "view/view_state.h"
 
-struct ViewWindow {
-  float origin_x;  // world x at the drawing area's left edge
-  float origin_y;  // world y at its top edge (world y grows downward)
-  float scale_x;   // pixels per unit
-  float scale_y;
-};
-
-extern ViewWindow view_window;
-extern float snap_value;  // 0 = snap off, no grid
 
 // World to pixel, truncated toward zero. Results far outside the screen are
 // held at +-(1 << 24) so that they never wrap around onto it; the screen
@@ -44,13 +36,3 @@ void regenerate(WindowHandle window);
 // The grid points of the snap grid for the window in the current colour:
 // the drawing window's rule, or the pad's 0..5 square for any other window.
 void draw_grid(WindowHandle window);
-// The smallest and largest world coordinates of every entity: arcs by their
-// circle's square, texts by their point alone; +-1e20 inverted when empty.
-void compute_extents(float* xmin, float* ymin, float* xmax, float* ymax);
-// Widens extents so that every text's cells lie inside them whole (a
-// horizontal text runs right from its point, a vertical one down).
-void widen_extents_by_texts(float* xmin, float* ymin, float* xmax, float* ymax);
-
-// The world rectangle the view covers: origin to origin + max / scale.
-float view_right();
-float view_bottom();

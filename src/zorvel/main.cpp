@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "io/print_result.h"
+#include "formats/print_result.h"
 #include "page_name.h"
 #include "platform/os/os.h"
 #include "plot_reader.h"

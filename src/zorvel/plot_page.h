@@ -2,7 +2,7 @@
 // writers: US Letter in points, half an inch of margin around the plot area,
 // which keeps its proportions.
 #pragma once
-#include "io/plot_format.h"
+#include "formats/plot_format.h"
 
 constexpr double PAGE_WIDTH = 612;
 constexpr double PAGE_HEIGHT = 792;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "components/definition_files.h"
-#include "io/kicad_export.h"
+#include "formats/kicad_export.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "components/definition_files.h"
-#include "io/schematic_file.h"
+#include "formats/schematic_file.h"
 #include "platform/backend.h"
 #include "platform/screen/gr.h"
 #include "platform/kit/mplus.h"

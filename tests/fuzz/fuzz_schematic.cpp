@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "io/record_lines.h"
-#include "io/schematic_file.h"
+#include "formats/record_lines.h"
+#include "formats/schematic_file.h"
 #include "store/store.h"
 #include "ui/screen_layout.h"
 #include "view/new_diagram.h"

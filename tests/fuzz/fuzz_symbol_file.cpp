@@ -8,7 +8,7 @@
 #include <string>
 
 #include "components/symbol_file.h"
-#include "io/record_lines.h"
+#include "formats/record_lines.h"
 #include "store/store.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "io/record_lines.h"
+#include "formats/record_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-// File > Export Bravik: the netlist.
+// The netlist file of the drawing in the store.
 #pragma once
 #include <string>
 
-void export_netlist();
 std::string format_netlist();
 // A component is exported unless a lower slot has the same designation
 // (exact comparison).

@@ -1,4 +1,4 @@
-#include "io/print.h"
+#include "formats/plot_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "io/netlist_export.h"
+#include "formats/netlist_export.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,10 @@
-// File > Export Bravik: the components and their pin-to-pin connections.
-#include "io/netlist_export.h"
+// The netlist file: the components and their pin-to-pin connections.
+#include "formats/netlist_export.h"
 
 #include <cstring>
 #include <string>
 
-#include "io/output_name.h"
-#include "io/record_lines.h"
-#include "platform/os/os.h"
+#include "formats/record_lines.h"
 #include "store/store.h"
 
 namespace {
@@ -45,10 +43,4 @@ std::string format_netlist() {
     append_count_line(&out, connection.destination_pin);
   }
   return out;
-}
-
-void export_netlist() {
-  run_export(53, "Enter name of export file: ", 28, ".nlt", "Writing...",
-             [](const char* path) { return os_write_file_replacing(path, format_netlist()); },
-             "The netlist file could not be written.");
 }

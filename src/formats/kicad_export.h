@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "io/definition_file.h"
+#include "formats/definition_file.h"
 
 // The project's footprint library, as the netlist and fp-lib-table name it.
 constexpr const char* KICAD_LIBRARY_NICKNAME = "velmora";

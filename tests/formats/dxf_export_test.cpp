@@ -1,4 +1,4 @@
-#include "io/dxf_export.h"
+#include "formats/dxf_export.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "drawing_fixture.h"
-#include "io/schematic_file.h"
+#include "formats/schematic_file.h"
 
 namespace {
 

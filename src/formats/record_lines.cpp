@@ -1,6 +1,6 @@
 // The record lines of the schematic and symbol diagram files, and the
 // reader that takes them back.
-#include "io/record_lines.h"
+#include "formats/record_lines.h"
 
 #include <climits>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "io/schematic_file.h"
+#include "formats/schematic_file.h"
 
 #include <gtest/gtest.h>
 

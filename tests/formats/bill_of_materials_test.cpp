@@ -1,4 +1,4 @@
-#include "io/bill_of_materials.h"
+#include "formats/bill_of_materials.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drawing_fixture.h"
-#include "io/kicad_export.h"
+#include "formats/kicad_export.h"
 
 namespace {
 

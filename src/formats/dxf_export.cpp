@@ -1,5 +1,5 @@
-// File > Export DXF: the drawing's geometry, flattened, the right way up.
-#include "io/dxf_export.h"
+// The DXF file: the drawing's geometry, flattened, the right way up.
+#include "formats/dxf_export.h"
 
 #include <cmath>
 #include <iterator>
@@ -9,10 +9,9 @@
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
-#include "io/output_name.h"
 #include "platform/os/os.h"
 #include "store/store.h"
-#include "view/view.h"
+#include "view/view_state.h"
 
 namespace {
 
@@ -280,9 +279,4 @@ bool write_dxf_file(const char* path) {
   generate_dxf(&out);
   os_replacing_write(&file, out.text.data(), out.text.size());
   return os_replacing_commit(&file);
-}
-
-void export_dxf() {
-  run_export(61, "Enter name of DXF output file: ", 32, ".dxf", "Calculating and writing...", write_dxf_file,
-             "The DXF file could not be written.");
 }

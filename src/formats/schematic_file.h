@@ -1,17 +1,11 @@
-// The schematic file: File > Save Diagram and Load Diagram, and the load at
-// start-up.
+// The schematic file: the drawing store, the view and the snap value as the
+// file's lines, and back. Bytes only: what asks for names and shows boxes is
+// in files/schematic_commands.h.
 #pragma once
 #include <cstddef>
 #include <string>
 
 #include "store/store.h"
-
-void save_schematic(char* file_name);  // asks for a name when it is empty
-// The same, telling whether the file was written (false when the user left
-// the dialogue or the write failed; the user has been told why).
-bool try_save_schematic(char* file_name);
-void load_schematic(char* file_name);  // asks for a name when it is empty
-long free_clusters_on_drive(const char* path);
 
 // The file's bytes for the drawing in the store.
 std::string format_schematic();
@@ -21,10 +15,6 @@ std::string format_schematic();
 void append_schematic_head(std::string* out);
 void append_component_block(std::string* out, const ComponentSlot& slot);
 void append_connection_block(std::string* out, const ConnectionRecord& connection);
-// Load's reading of a schematic held in memory: into the store, the drawing
-// window regenerated, and the message of a file that could not be read
-// completely. Returns whether it was complete.
-bool load_schematic_bytes(const std::string& contents);
 // Reads a schematic into the store (appending, as the load does) and sets
 // the view and snap from it. Returns false when the file could not be read
 // completely; what was read stays consistent.

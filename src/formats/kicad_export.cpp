@@ -1,7 +1,7 @@
 // The KiCad export: components, nets and footprints as a KiCad 6 project.
 // Lengths are held as integers of 0.1 micrometre, in which every grid
 // position, pixel and pad size of a definition file is exact.
-#include "io/kicad_export.h"
+#include "formats/kicad_export.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "io/definition_file.h"
-#include "io/netlist_export.h"
+#include "formats/definition_file.h"
+#include "formats/netlist_export.h"
+#include "formats/sexpr_writer.h"
 #include "platform/os/os.h"
 #include "store/store.h"
 
 namespace {
 
-using Length = long long;  // 0.1 micrometre
+using Length = SexprLength;  // 0.1 micrometre
 
-constexpr Length MM = 10000;
 constexpr Length CELL = 12700;             // 0.05 inch
 constexpr Length HALF_PIXEL = CELL / 4;    // a cell is 2 x 2 pixels
 constexpr Length MIL = 254;                // 0.001 inch
@@ -33,69 +33,12 @@ constexpr Length COURTYARD_MARGIN = 2500;  // around the pads and the outline
 constexpr Length COURTYARD_GRID = 100;     // its corners on 0.01 mm
 constexpr Length DOT_RADIUS = 1000;        // an outline pixel alone
 constexpr Length TEXT_OFFSET = 10000;      // reference and value texts beyond the courtyard
+constexpr Length FONT_THICKNESS = 1500;    // 0.15 mm
 constexpr int MAX_PIN = 255;
 
-// "12.7", "-0.3175", "0": millimetres with no trailing zeros.
-std::string mm(Length value) {
-  const bool negative = value < 0;
-  const unsigned long long v = static_cast<unsigned long long>(negative ? -value : value);
-  std::string text = (negative ? "-" : "") + std::to_string(v / MM);
-  unsigned long long fraction = v % MM;
-  if (fraction) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%04llu", fraction);
-    std::string f = digits;
-    while (f.back() == '0') f.pop_back();
-    text += "." + f;
-  }
-  return text;
-}
-
-std::string point(const char* token, Length x, Length y) {
-  return "(" + std::string(token) + " " + mm(x) + " " + mm(y) + ")";
-}
-
-// A string between quotes, in the S-expressions and in the project's JSON
-// alike: both escape the quote and the backslash, and no control character
-// is left to escape.
-std::string quoted(const std::string& text) { return "\"" + kicad_quoted(text) + "\""; }
-
-// The length of the UTF-8 sequence starting at text[i], or 0 when the bytes
-// there are not one.
-size_t utf8_sequence(const std::string& text, size_t i) {
-  const unsigned char lead = static_cast<unsigned char>(text[i]);
-  size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  // No overlong forms, no surrogates, nothing beyond U+10FFFF.
-  const unsigned char second = static_cast<unsigned char>(text[i + 1]);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-      (lead == 0xF4 && second > 0x8F))
-    return 0;
-  return length;
-}
-
-// Text as UTF-8: control characters become blanks, and each byte that is
-// not part of a UTF-8 sequence is taken as the Latin-1 character it is.
-std::string utf8_text(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
-      ++i;
-    } else if (size_t length = utf8_sequence(text, i)) {
-      out.append(text, i, length);
-      i += length;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-      ++i;
-    }
-  }
-  return out;
-}
+// A string between quotes in the project's JSON: the same escapes as the
+// S-expressions', and no control character is left to escape.
+std::string json_string(const std::string& text) { return "\"" + sexpr_escaped(text) + "\""; }
 
 std::string connection_words(int number, const ConnectionRecord& c) {
   return "connection " + std::to_string(number) + " (" + c.source_designation + " pin " + std::to_string(c.source_pin) +
@@ -197,14 +140,27 @@ Length round_out(Length v, bool up) {
   return q;
 }
 
-void append_line(std::string* out, const Segment& s, const char* layer, Length width) {
-  *out += "  (fp_line " + point("start", s.x1, s.y1) + " " + point("end", s.x2, s.y2) + " (layer \"" + layer +
-          "\") (width " + mm(width) + "))\n";
+void append_line(SexprWriter* w, const Segment& s, const char* layer, Length width) {
+  sexpr_open(w, "fp_line", SexprPlace::NEW_LINE);
+  sexpr_point(w, "start", s.x1, s.y1);
+  sexpr_point(w, "end", s.x2, s.y2);
+  sexpr_string_list(w, "layer", layer);
+  sexpr_open(w, "width");
+  sexpr_mm(w, width);
+  sexpr_close(w);
+  sexpr_close(w);
 }
 
-void append_dot(std::string* out, const Segment& s, const char* layer, Length width) {
-  *out += "  (fp_circle " + point("center", s.x1, s.y1) + " " + point("end", s.x1 + DOT_RADIUS, s.y1) + " (layer \"" +
-          layer + "\") (width " + mm(width) + ") (fill solid))\n";
+void append_dot(SexprWriter* w, const Segment& s, const char* layer, Length width) {
+  sexpr_open(w, "fp_circle", SexprPlace::NEW_LINE);
+  sexpr_point(w, "center", s.x1, s.y1);
+  sexpr_point(w, "end", s.x1 + DOT_RADIUS, s.y1);
+  sexpr_string_list(w, "layer", layer);
+  sexpr_open(w, "width");
+  sexpr_mm(w, width);
+  sexpr_close(w);
+  sexpr_atom_list(w, "fill", "solid");
+  sexpr_close(w);
 }
 
 // --- The project's files.
@@ -226,39 +182,62 @@ std::string folder_of(const char* path) {
 
 std::string format_netlist_file(const std::string& source, const std::vector<KicadComponent>& components,
                                 const std::vector<KicadNet>& nets) {
-  std::string out =
-      "(export (version \"E\")\n  (design\n    (source " + quoted(source) + ")\n    (tool \"velmora\"))\n";
-  out += "  (components";
+  SexprWriter w;
+  sexpr_open(&w, "export");
+  sexpr_string_list(&w, "version", "E");
+  sexpr_open(&w, "design", SexprPlace::NEW_LINE);
+  sexpr_string_list(&w, "source", source, SexprPlace::NEW_LINE);
+  sexpr_string_list(&w, "tool", "velmora", SexprPlace::NEW_LINE);
+  sexpr_close(&w);
+  sexpr_open(&w, "components", SexprPlace::NEW_LINE);
   for (const KicadComponent& c : components) {
     const ComponentSlot& slot = drawing_store.slots[c.slot];
-    out += "\n    (comp (ref " + quoted(slot.designation) + ")\n      (value " + quoted(slot.name) + ")";
+    sexpr_open(&w, "comp", SexprPlace::NEW_LINE);
+    sexpr_string_list(&w, "ref", slot.designation);
+    sexpr_string_list(&w, "value", slot.name, SexprPlace::NEW_LINE);
     if (!c.footprint.empty())
-      out += "\n      (footprint " + quoted(std::string(KICAD_LIBRARY_NICKNAME) + ":" + c.footprint) + ")";
-    out += ")";
+      sexpr_string_list(&w, "footprint", std::string(KICAD_LIBRARY_NICKNAME) + ":" + c.footprint, SexprPlace::NEW_LINE);
+    sexpr_close(&w);
   }
-  out += ")\n  (nets";
+  sexpr_close(&w);
+  sexpr_open(&w, "nets", SexprPlace::NEW_LINE);
   for (size_t n = 0; n < nets.size(); ++n) {
-    out += "\n    (net (code \"" + std::to_string(n + 1) + "\") (name " + quoted(nets[n].name) + ")";
-    for (const KicadNode& node : nets[n].nodes)
-      out += "\n      (node (ref " + quoted(node.designation) + ") (pin \"" + std::to_string(node.pin) + "\"))";
-    out += ")";
+    sexpr_open(&w, "net", SexprPlace::NEW_LINE);
+    sexpr_string_list(&w, "code", std::to_string(n + 1));
+    sexpr_string_list(&w, "name", nets[n].name);
+    for (const KicadNode& node : nets[n].nodes) {
+      sexpr_open(&w, "node", SexprPlace::NEW_LINE);
+      sexpr_string_list(&w, "ref", node.designation);
+      sexpr_string_list(&w, "pin", std::to_string(node.pin));
+      sexpr_close(&w);
+    }
+    sexpr_close(&w);
   }
-  out += "))\n";
-  return out;
+  sexpr_close(&w);
+  sexpr_close(&w);
+  return sexpr_finish(&w);
 }
 
 std::string format_library_table(const std::string& name) {
-  return std::string("(fp_lib_table\n  (lib (name \"") + KICAD_LIBRARY_NICKNAME + "\")(type \"KiCad\")(uri " +
-         quoted("${KIPRJMOD}/" + name + ".pretty") +
-         ")(options \"\")(descr \"Footprints of the definition files\"))\n)\n";
+  SexprWriter w;
+  sexpr_open(&w, "fp_lib_table");
+  sexpr_open(&w, "lib", SexprPlace::NEW_LINE);
+  sexpr_string_list(&w, "name", KICAD_LIBRARY_NICKNAME);
+  sexpr_string_list(&w, "type", "KiCad", SexprPlace::GLUED);
+  sexpr_string_list(&w, "uri", "${KIPRJMOD}/" + name + ".pretty", SexprPlace::GLUED);
+  sexpr_string_list(&w, "options", "", SexprPlace::GLUED);
+  sexpr_string_list(&w, "descr", "Footprints of the definition files", SexprPlace::GLUED);
+  sexpr_close(&w);
+  sexpr_close_on_new_line(&w);
+  return sexpr_finish(&w);
 }
 
 // The project file: what KiCad does not find here it takes from its
 // defaults; the netlist is where Import Netlist first looks.
 std::string format_project_file(const std::string& name) {
-  return "{\n  \"meta\": {\n    \"filename\": " + quoted(name + ".kicad_pro") +
+  return "{\n  \"meta\": {\n    \"filename\": " + json_string(name + ".kicad_pro") +
          ",\n    \"version\": 1\n  },\n  \"pcbnew\": {\n    \"last_paths\": {\n      \"netlist\": " +
-         quoted(name + ".net") + "\n    }\n  }\n}\n";
+         json_string(name + ".net") + "\n    }\n  }\n}\n";
 }
 
 // The footprint of one definition file and pad size, made once.
@@ -271,16 +250,15 @@ std::string path_in(const std::string& dir, const std::string& name) { return di
 
 }  // namespace
 
-std::string kicad_utf8_text(const std::string& text) { return utf8_text(text); }
-
-std::string kicad_quoted(const std::string& text) {
+// The escaped text with its escapes taken away: the same UTF-8 rule, unquoted.
+std::string kicad_utf8_text(const std::string& text) {
+  const std::string escaped = sexpr_escaped(text);
   std::string out;
-  for (char c : utf8_text(text)) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
+  for (size_t i = 0; i < escaped.size(); ++i) out += escaped[i] == '\\' && i + 1 < escaped.size() ? escaped[++i] : escaped[i];
   return out;
 }
+
+std::string kicad_quoted(const std::string& text) { return sexpr_escaped(text); }
 
 std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, std::vector<std::string>* warnings) {
   std::map<std::string, int> index;
@@ -386,36 +364,74 @@ std::string format_kicad_footprint(const std::string& name, const std::string& d
                   round_out(extent.right + COURTYARD_MARGIN, true), round_out(extent.bottom + COURTYARD_MARGIN, true)};
   const Length middle = (court.left + court.right) / 2;
 
-  std::string out = "(footprint " + quoted(name) + " (version 20211014) (generator velmora)\n  (layer \"F.Cu\")\n";
-  out += "  (descr " + quoted(description) + ")\n  (attr through_hole)\n";
-  out += "  (fp_text reference \"REF**\" " + point("at", middle, court.top - TEXT_OFFSET) +
-         " (layer \"F.SilkS\")\n    (effects (font (size 1 1) (thickness 0.15))))\n";
-  out += "  (fp_text value " + quoted(name) + " " + point("at", middle, court.bottom + TEXT_OFFSET) +
-         " (layer \"F.Fab\")\n    (effects (font (size 1 1) (thickness 0.15))))\n";
+  SexprWriter w;
+  sexpr_open(&w, "footprint");
+  sexpr_string(&w, name);
+  sexpr_atom_list(&w, "version", "20211014");
+  sexpr_atom_list(&w, "generator", "velmora");
+  sexpr_string_list(&w, "layer", "F.Cu", SexprPlace::NEW_LINE);
+  sexpr_string_list(&w, "descr", description, SexprPlace::NEW_LINE);
+  sexpr_atom_list(&w, "attr", "through_hole", SexprPlace::NEW_LINE);
+  auto text = [&](const char* kind, const std::string& shown, Length y, const char* layer) {
+    sexpr_open(&w, "fp_text", SexprPlace::NEW_LINE);
+    sexpr_atom(&w, kind);
+    sexpr_string(&w, shown);
+    sexpr_point(&w, "at", middle, y);
+    sexpr_string_list(&w, "layer", layer);
+    sexpr_open(&w, "effects", SexprPlace::NEW_LINE);
+    sexpr_open(&w, "font");
+    sexpr_point(&w, "size", SEXPR_MM, SEXPR_MM);
+    sexpr_open(&w, "thickness");
+    sexpr_mm(&w, FONT_THICKNESS);
+    sexpr_close(&w);
+    sexpr_close(&w);
+    sexpr_close(&w);
+    sexpr_close(&w);
+  };
+  text("reference", "REF**", court.top - TEXT_OFFSET, "F.SilkS");
+  text("value", name, court.bottom + TEXT_OFFSET, "F.Fab");
   for (const Segment& s : lines) {
     std::vector<Segment> pieces;
     clip_segment(s, keep_out, 0, &pieces);
-    for (const Segment& p : pieces) append_line(&out, p, "F.SilkS", SILK_WIDTH);
+    for (const Segment& p : pieces) append_line(&w, p, "F.SilkS", SILK_WIDTH);
   }
   for (const Segment& d : dots) {
     const Length r = DOT_RADIUS + SILK_WIDTH / 2;
     bool clear = true;
     for (const Box& b : keep_out)
       if (d.x1 + r > b.left && d.x1 - r < b.right && d.y1 + r > b.top && d.y1 - r < b.bottom) clear = false;
-    if (clear) append_dot(&out, d, "F.SilkS", SILK_WIDTH);
+    if (clear) append_dot(&w, d, "F.SilkS", SILK_WIDTH);
   }
-  for (const Segment& s : lines) append_line(&out, s, "F.Fab", FAB_WIDTH);
-  for (const Segment& d : dots) append_dot(&out, d, "F.Fab", FAB_WIDTH);
-  out += "  (fp_rect " + point("start", court.left, court.top) + " " + point("end", court.right, court.bottom) +
-         " (layer \"F.CrtYd\") (width " + mm(COURTYARD_WIDTH) + ") (fill none))\n";
+  for (const Segment& s : lines) append_line(&w, s, "F.Fab", FAB_WIDTH);
+  for (const Segment& d : dots) append_dot(&w, d, "F.Fab", FAB_WIDTH);
+  sexpr_open(&w, "fp_rect", SexprPlace::NEW_LINE);
+  sexpr_point(&w, "start", court.left, court.top);
+  sexpr_point(&w, "end", court.right, court.bottom);
+  sexpr_string_list(&w, "layer", "F.CrtYd");
+  sexpr_open(&w, "width");
+  sexpr_mm(&w, COURTYARD_WIDTH);
+  sexpr_close(&w);
+  sexpr_atom_list(&w, "fill", "none");
+  sexpr_close(&w);
   for (size_t i = 0; i < layout.pins.size(); ++i) {
     const Length x = layout.pins[i].column * CELL - origin_x, y = layout.pins[i].row * CELL - origin_y;
-    out += "  (pad \"" + std::to_string(i + 1) + "\" thru_hole " + (i == 0 ? "rect" : "circle") + " " +
-           point("at", x, y) + " " + point("size", diameter, diameter) + " (drill " + mm(drill) +
-           ") (layers \"*.Cu\" \"*.Mask\"))\n";
+    sexpr_open(&w, "pad", SexprPlace::NEW_LINE);
+    sexpr_string(&w, std::to_string(i + 1));
+    sexpr_atom(&w, "thru_hole");
+    sexpr_atom(&w, i == 0 ? "rect" : "circle");
+    sexpr_point(&w, "at", x, y);
+    sexpr_point(&w, "size", diameter, diameter);
+    sexpr_open(&w, "drill");
+    sexpr_mm(&w, drill);
+    sexpr_close(&w);
+    sexpr_open(&w, "layers");
+    sexpr_string(&w, "*.Cu");
+    sexpr_string(&w, "*.Mask");
+    sexpr_close(&w);
+    sexpr_close(&w);
   }
-  out += ")\n";
-  return out;
+  sexpr_close_on_new_line(&w);
+  return sexpr_finish(&w);
 }
 
 void build_kicad_project(const std::string& name, const std::string& source, const std::string& defiles_folder,

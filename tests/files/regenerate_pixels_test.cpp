@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "drawing_fixture.h"
-#include "io/schematic_file.h"
+#include "formats/drawing_fixture.h"
+#include "formats/schematic_file.h"
 #include "view/screen_fixture.h"
 
 namespace {

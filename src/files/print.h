@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr int16_t PRINT_TOTAL = 1;
-constexpr int16_t PRINT_WINDOW = 2;
+#include "formats/plot_file.h"
 
 void print_drawing(char* current_file_name, int16_t mode);
 
@@ -17,8 +16,3 @@ void show_print_result();
 // print program that could not be started. Installed by the start-up.
 using ScreenRebuilder = void (*)();
 void set_screen_rebuilder(ScreenRebuilder rebuild);
-
-// The plot scale for a printed window.
-float plot_scale(float xmin, float ymin, float xmax, float ymax);
-// The plot file's bytes for the drawing and the mode.
-std::string format_plot_file(int16_t mode);

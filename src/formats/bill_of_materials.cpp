@@ -1,13 +1,13 @@
-#include "io/bill_of_materials.h"
+#include "formats/bill_of_materials.h"
 
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "io/definition_file.h"
-#include "io/kicad_export.h"
-#include "io/netlist_export.h"
+#include "formats/definition_file.h"
+#include "formats/kicad_export.h"
+#include "formats/netlist_export.h"
 #include "platform/os/os.h"
 #include "store/store.h"
 

@@ -1,8 +1,7 @@
-// File > Export DXF.
+// The DXF file of the drawing in the store.
 #pragma once
 #include <string>
 
-void export_dxf();
 // The whole DXF file for the drawing. Upper-cases the stored texts, as the
 // export does.
 std::string format_dxf();

@@ -1,10 +1,10 @@
 // Pin layout definition files as read, and the pad sizes.
-#include "io/definition_file.h"
+#include "formats/definition_file.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "io/record_lines.h"
+#include "formats/record_lines.h"
 
 namespace {
 

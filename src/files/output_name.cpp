@@ -1,4 +1,4 @@
-#include "io/output_name.h"
+#include "files/output_name.h"
 
 #include <cstdio>
 #include <cstring>

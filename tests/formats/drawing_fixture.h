@@ -9,9 +9,8 @@
 
 #include "store/store.h"
 #include "ui/screen_layout.h"
-#include "view/new_diagram.h"
 #include "view/stroke_font.h"
-#include "view/view.h"
+#include "view/view_state.h"
 
 class DrawingTest : public ::testing::Test {
  protected:
@@ -52,9 +51,9 @@ inline std::string read_path(const std::string& path) {
   return buffer.str();
 }
 
-// A kept file of tests/io/fixtures.
+// A kept file of tests/formats/fixtures.
 inline std::string read_fixture(const char* name) {
-  return read_path(std::string(VELMORA_SOURCE_DIR) + "/tests/io/fixtures/" + name);
+  return read_path(std::string(VELMORA_SOURCE_DIR) + "/tests/formats/fixtures/" + name);
 }
 
 inline void add_connection(int16_t index, const char* from, uint8_t from_pin, const char* to, uint8_t to_pin) {

@@ -1,4 +1,4 @@
-#include "io/kicad_export.h"
+#include "formats/kicad_export.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
