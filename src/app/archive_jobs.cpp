@@ -183,6 +183,13 @@ bool make_one(const std::string& word, const char* conversion, const std::string
   _exit(0);
 }
 
+// An interrupt (Ctrl+C, a hang-up, a termination) asked for meanwhile: the
+// drawings' processes, each in a group of its own, do not get the
+// terminal's signals, so they are ended here before the program ends.
+volatile sig_atomic_t interrupted = 0;
+
+void note_interrupt(int signal) { interrupted = signal; }
+
 struct Running {
   size_t index;
   pid_t pid;
@@ -316,6 +323,7 @@ bool start_job(const ArchiveJobs& jobs, const ArchiveDrawing& d, size_t index, c
   }
   if (pid == 0) {
     setpgid(0, 0);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
     for (const Running& other : running) close(other.fd);
     close(fds[0]);
     dup2(fds[1], 1);
@@ -344,7 +352,29 @@ void run_archive_jobs(const ArchiveJobs& jobs, const std::vector<ArchiveDrawing>
                       const std::function<void(size_t)>& done, const std::function<void()>& tick) {
   std::vector<Running> running;
   size_t next = 0;
+  struct sigaction on_interrupt {}, before[3];
+  on_interrupt.sa_handler = note_interrupt;
+  const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
+  for (int i = 0; i < 3; ++i) {
+    sigaction(signals[i], &on_interrupt, &before[i]);
+    // A signal ignored by whoever started the program stays ignored.
+    if (before[i].sa_handler == SIG_IGN) sigaction(signals[i], &before[i], nullptr);
+  }
   while (next < todo.size() || !running.empty()) {
+    if (interrupted) {
+      for (Running& r : running) {
+        kill(-r.pid, SIGKILL);
+        kill(r.pid, SIGKILL);
+        while (waitpid(r.pid, &r.status, 0) < 0 && errno == EINTR) {
+        }
+        close(r.fd);
+        clear_stage(drawings[r.index], r.stage);
+      }
+      rmdir(jobs.work.c_str());
+      for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
+      raise(interrupted);
+      return;
+    }
     while (next < todo.size() && static_cast<int>(running.size()) < jobs.parallel) {
       const size_t index = todo[next++];
       Running job;
@@ -399,4 +429,5 @@ void run_archive_jobs(const ArchiveJobs& jobs, const std::vector<ArchiveDrawing>
     }
     tick();
   }
+  for (int i = 0; i < 3; ++i) sigaction(signals[i], &before[i], nullptr);
 }

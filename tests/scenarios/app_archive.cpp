@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -238,6 +240,34 @@ TEST(Archive, ADamagedACrashingAndAHangingDrawingFailAloneWithTheirReasons) {
   EXPECT_NE(index.find("Failed: ended after 1 s"), std::string::npos);
   // The staging folders, the killed conversion's too, were taken away.
   EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+}
+
+// Interrupted, it ends the drawings' processes (each in a group of its own,
+// out of the terminal's reach) and takes their staging folders away.
+TEST(Archive, AnInterruptEndsTheConversionsUnderWay) {
+  TempDir dir;
+  make_archive(dir);
+  fs::create_directories(dir.file("tmp"));
+  ScopedVariable temporary("TMPDIR", dir.file("tmp").c_str());
+  ScopedVariable fault("VELMORA_CONVERT_FAULT", "hang:FIRST");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    const int none = open("/dev/null", O_WRONLY);
+    dup2(none, 1);
+    dup2(none, 2);
+    execl(VELMORA_BINARY, VELMORA_BINARY, "convert", "--to", "dxf", "archive", "out", nullptr);
+    _exit(127);
+  }
+  // Until the hanging drawing's process is under way.
+  for (int i = 0; i < 500 && fs::is_empty(dir.file("tmp")); ++i) usleep(10000);
+  usleep(200000);
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+  EXPECT_FALSE(file_exists(dir.file("out/report.json")));
 }
 
 fs::file_time_type written(const std::string& path) { return fs::last_write_time(path); }
