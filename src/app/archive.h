@@ -49,6 +49,9 @@ struct ArchiveOutcome {
   std::string stamp;  // the schematic's and its parts' state when converted
 };
 
+// Seconds on the monotonic clock, for rates and timeouts.
+double archive_clock();
+
 // The path of output i of a drawing, relative to OUTDIR.
 std::string archive_output_path(const ArchiveDrawing& drawing, int i);
 

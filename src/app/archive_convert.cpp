@@ -2,7 +2,6 @@
 
 #include <sched.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -103,12 +102,6 @@ int cores() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-double now_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
-
 // mkdir -p, one folder at a time.
 bool make_folders(const std::string& path) {
   struct stat st;
@@ -162,7 +155,7 @@ void write_archive_usage(FILE* out, const char* prefix) { fprintf(out, "%s%s\n",
 int run_archive_convert(int argc, char** argv) {
   Options options;
   if (int status = parse(argc, argv, &options)) return status;
-  const double started = now_seconds();
+  const double started = archive_clock();
   ArchiveRun run;
   run.sources.assign(options.names.begin(), options.names.end() - 1);
   run.outputs = options.outputs;
@@ -231,7 +224,7 @@ int run_archive_convert(int argc, char** argv) {
       [&]() { progress_tick(&progress); });
   progress_end(&progress);
   if (!jobs.work.empty()) rmdir(jobs.work.c_str());
-  run.seconds = now_seconds() - started;
+  run.seconds = archive_clock() - started;
 
   const bool written = write_whole(outdir + "/report.json", format_archive_report(run)) &&
                        write_whole(outdir + "/index.html", format_archive_index(run));

@@ -29,12 +29,6 @@ constexpr char MARK = '\x1e';
 // the bill itself is not asked for.
 constexpr const char* PARTS_WORD = "parts";
 
-double now_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
-
 std::string folder_of(const std::string& path) {
   const size_t cut = path.rfind('/');
   return cut == std::string::npos ? "." : path.substr(0, cut == 0 ? 1 : cut);
@@ -309,7 +303,7 @@ bool start_job(const ArchiveJobs& jobs, const ArchiveDrawing& d, size_t index, c
                Running* job) {
   job->index = index;
   job->stage = jobs.work + "/" + std::to_string(index);
-  job->started = now_seconds();
+  job->started = archive_clock();
   if (mkdir(job->stage.c_str(), 0700) != 0 && errno != EEXIST) return false;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -342,6 +336,12 @@ bool start_job(const ArchiveJobs& jobs, const ArchiveDrawing& d, size_t index, c
 }
 
 }  // namespace
+
+double archive_clock() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
 
 std::string archive_output_path(const ArchiveDrawing& drawing, int i) {
   return drawing.output + "/" + (i == ARCHIVE_KICAD ? std::string("kicad") : drawing.name + ARCHIVE_OUTPUTS[i].file);
@@ -391,7 +391,7 @@ void run_archive_jobs(const ArchiveJobs& jobs, const std::vector<ArchiveDrawing>
     for (const Running& r : running)
       if (r.open) fds.push_back({r.fd, POLLIN, 0});
     poll(fds.data(), fds.size(), 100);
-    const double now = now_seconds();
+    const double now = archive_clock();
     for (Running& r : running) {
       char buffer[8192];
       while (r.open) {

@@ -1,19 +1,14 @@
 #include "app/archive_progress.h"
 
 #include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "app/archive.h"
 
-double now_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
+namespace {
 
 // A redrawn line must not wrap, or the next one lands below it.
 size_t terminal_width(FILE* out) {
@@ -23,14 +18,14 @@ size_t terminal_width(FILE* out) {
 }
 
 void draw(ArchiveProgress* p) {
-  std::string line = progress_line(p->done, p->total, p->failed, now_seconds() - p->started);
+  std::string line = progress_line(p->done, p->total, p->failed, archive_clock() - p->started);
   const size_t width = terminal_width(p->out);
   if (line.size() > width) line.resize(width);
   // Back to the line's start, the new text, the rest of the old one cleared.
   fprintf(p->out, "\r%s\033[K", line.c_str());
   fflush(p->out);
   p->shown = line.size();
-  p->drawn = now_seconds();
+  p->drawn = archive_clock();
 }
 
 }  // namespace
@@ -51,7 +46,7 @@ void progress_start(ArchiveProgress* p, int total, bool quiet) {
   p->terminal = isatty(fileno(p->out));
   p->quiet = quiet;
   p->total = total;
-  p->started = now_seconds();
+  p->started = archive_clock();
   if (p->terminal && !quiet && total > 0) draw(p);
 }
 
@@ -73,7 +68,7 @@ void progress_drawing(ArchiveProgress* p, const std::string& path, const std::st
 }
 
 void progress_tick(ArchiveProgress* p) {
-  if (p->terminal && !p->quiet && p->total > 0 && now_seconds() - p->drawn >= 0.1) draw(p);
+  if (p->terminal && !p->quiet && p->total > 0 && archive_clock() - p->drawn >= 0.1) draw(p);
 }
 
 void progress_end(ArchiveProgress* p) {
