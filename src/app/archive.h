@@ -11,11 +11,13 @@ struct ArchiveOutput {
   const char* word;        // as --to names it
   const char* conversion;  // the single conversion that makes it
   const char* file;        // its name after NAME ("" for the KiCad folder)
+  const char* label;       // its link on the index page
 };
 constexpr ArchiveOutput ARCHIVE_OUTPUTS[] = {
-    {"pdf", "print", ".pdf"},          {"svg", "print", ".svg"},   {"png", "render", ".png"},
-    {"dxf", "export-dxf", ".dxf"},     {"netlist", "export-netlist", ".nlt"},
-    {"bom", "export-bom", ".csv"},     {"kicad", "export-kicad", ""}};
+    {"pdf", "print", ".pdf", "PDF"},           {"svg", "print", ".svg", "SVG"},
+    {"png", "render", ".png", "PNG"},          {"dxf", "export-dxf", ".dxf", "DXF"},
+    {"netlist", "export-netlist", ".nlt", "Netlist"}, {"bom", "export-bom", ".csv", "BOM"},
+    {"kicad", "export-kicad", "", "KiCad"}};
 constexpr int ARCHIVE_OUTPUT_COUNT = sizeof ARCHIVE_OUTPUTS / sizeof ARCHIVE_OUTPUTS[0];
 constexpr unsigned ALL_ARCHIVE_OUTPUTS = (1u << ARCHIVE_OUTPUT_COUNT) - 1;
 constexpr int ARCHIVE_BOM = 5, ARCHIVE_KICAD = 6, ARCHIVE_PNG = 2, ARCHIVE_SVG = 1;

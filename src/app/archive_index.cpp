@@ -73,12 +73,6 @@ std::string plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// The words of an output's link.
-const char* link_label(int i) {
-  static const char* const LABELS[] = {"PDF", "SVG", "PNG", "DXF", "Netlist", "BOM", "KiCad"};
-  return LABELS[i];
-}
-
 void append_drawing(std::string* out, size_t number, const ArchiveDrawing& d, const ArchiveOutcome& o) {
   std::string find = d.name + " " + d.folder;
   for (const BillRow& row : o.components) find += " " + row.designation;
@@ -101,7 +95,7 @@ void append_drawing(std::string* out, size_t number, const ArchiveDrawing& d, co
       if (!(o.made >> i & 1)) continue;
       std::string path = archive_output_path(d, i);
       if (i == ARCHIVE_KICAD) path += "/" + d.name + ".kicad_pro";
-      *out += "<a href=\"" + url_path(path) + "\">" + link_label(i) + "</a> ";
+      *out += "<a href=\"" + url_path(path) + "\">" + ARCHIVE_OUTPUTS[i].label + "</a> ";
     }
     *out += "</p>\n";
   }
