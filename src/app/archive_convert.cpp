@@ -159,8 +159,9 @@ int run_archive_convert(int argc, char** argv) {
   ArchiveRun run;
   run.sources.assign(options.names.begin(), options.names.end() - 1);
   run.outputs = options.outputs;
-  const std::string outdir = archive_absolute(options.names.back());
   run.outdir = options.names.back();
+  while (run.outdir.size() > 1 && run.outdir.back() == '/') run.outdir.pop_back();
+  const std::string outdir = archive_absolute(run.outdir);
 
   ArchiveFound found;
   std::string error;
