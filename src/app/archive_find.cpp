@@ -58,8 +58,10 @@ bool entries_of(const std::string& folder, std::vector<std::string>* names) {
   return error == 0;
 }
 
-// The folder's definition files' folder (defiles in any letter case), or "".
+// The folder's definition files' folder (defiles in any letter case, the
+// exact name first, as the single conversions look for it), or "".
 std::string defiles_in(const std::string& folder, const std::vector<std::string>& names) {
+  if (is_folder(joined(folder, "defiles"))) return joined(folder, "defiles");
   for (const std::string& name : names)
     if (strcasecmp(name.c_str(), "defiles") == 0 && is_folder(joined(folder, name))) return joined(folder, name);
   return "";

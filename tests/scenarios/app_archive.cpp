@@ -161,6 +161,33 @@ TEST(Archive, TheLibraryServesDrawingsWithNoPartsOfTheirOwn) {
   EXPECT_TRUE(drawing_in(report_of(dir.file("out")), "x/ALONE")["warnings"].empty());
 }
 
+// The definition files' folder in another letter case is found as the single
+// conversion finds it; beside one of the exact name, that one is taken.
+TEST(Archive, DefinitionFilesAreFoundAsTheSingleConversionFindsThem) {
+  TempDir dir;
+  const std::string root = dir.file("archive");
+  put_example(root + "/upper/UP.SCH");
+  fs::copy(LIBRARY + "/defiles", root + "/upper/DEFILES", fs::copy_options::recursive);
+  put_example(root + "/both/BOTH.SCH");
+  fs::copy(LIBRARY + "/defiles", root + "/both/defiles", fs::copy_options::recursive);
+  fs::create_directories(root + "/both/DEFILES");  // empty: taken, no footprint would be made
+  std::string output;
+  ASSERT_EQ(run_command_line(dir.path(), "convert --to bom,kicad archive out", &output), 0) << output;
+  fs::create_directories(dir.file("one"));
+  for (const char* drawing : {"upper/UP", "both/BOTH"}) {
+    const std::string stem = fs::path(drawing).filename().string();
+    ASSERT_EQ(run_command_line(root + "/" + fs::path(drawing).parent_path().string(),
+                               "export-kicad " + stem + ".SCH '" + dir.file("one/" + stem) + "'"),
+              0);
+    EXPECT_EQ(read_file(dir.file("out/" + std::string(drawing) + "/kicad/" + stem + ".net")),
+              read_file(dir.file("one/" + stem + "/" + stem + ".net")))
+        << drawing;
+    EXPECT_NE(read_file(dir.file("out/" + std::string(drawing) + "/" + stem + ".csv")).find("TO92_PAD0p07in"),
+              std::string::npos)
+        << drawing;
+  }
+}
+
 TEST(Archive, TheReportAndTheIndexHoldEveryDrawing) {
   TempDir dir;
   const std::string root = make_archive(dir);
