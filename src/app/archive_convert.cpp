@@ -63,7 +63,18 @@ bool parse_outputs(const std::string& list, unsigned* outputs, std::string* bad)
 int parse(int argc, char** argv, Options* o) {
   bool ended = false;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+    std::string arg = argv[i];
+    std::string attached;  // -j4, --to=pdf, --library=DIR
+    bool has_attached = false;
+    if (!ended && arg.size() > 2 && arg.compare(0, 2, "-j") == 0 && arg[2] != '-') {
+      attached = arg.substr(2);
+      arg = "-j";
+      has_attached = true;
+    } else if (!ended && (arg.compare(0, 5, "--to=") == 0 || arg.compare(0, 10, "--library=") == 0)) {
+      attached = arg.substr(arg.find('=') + 1);
+      arg.erase(arg.find('='));
+      has_attached = true;
+    }
     if (ended || arg.empty() || arg[0] != '-' || arg == "-") {
       o->names.push_back(arg);
     } else if (arg == "--") {
@@ -73,8 +84,8 @@ int parse(int argc, char** argv, Options* o) {
     } else if (arg == "--quiet" || arg == "-q") {
       o->quiet = true;
     } else if (arg == "-j" || arg == "--to" || arg == "--library") {
-      if (i + 1 >= argc) return usage_error(arg + " needs a value");
-      const std::string value = argv[++i];
+      if (!has_attached && i + 1 >= argc) return usage_error(arg + " needs a value");
+      const std::string value = has_attached ? attached : argv[++i];
       if (arg == "-j") {
         char* end = nullptr;
         const long n = strtol(value.c_str(), &end, 10);

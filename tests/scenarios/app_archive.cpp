@@ -188,6 +188,40 @@ TEST(Archive, DefinitionFilesAreFoundAsTheSingleConversionFindsThem) {
   }
 }
 
+TEST(Archive, ExportBomWritesOneRowAComponent) {
+  TempDir dir;
+  put_example(dir.file("EXAMPLE.SCH"));
+  copy_library_parts(dir.path());
+  std::string output;
+  ASSERT_EQ(run_command_line(dir.path(), "export-bom EXAMPLE.SCH parts.csv", &output), 0) << output;
+  EXPECT_EQ(read_file(dir.file("parts.csv")),
+            "designation,name,definition file,footprint,pin count\r\n"
+            "C1,Input capacitor,AXIAL2.DEF,AXIAL2_PAD0p06in,2\r\n"
+            "R1,Base resistor,AXIAL2.DEF,AXIAL2_PAD0p06in,2\r\n"
+            "Q1,Transistor,TO92.DEF,TO92_PAD0p07in,3\r\n"
+            "R2,Load resistor,AXIAL2.DEF,AXIAL2_PAD0p06in,2\r\n"
+            "VCC,Supply,SINGLE.DEF,SINGLE_PAD0p05in,1\r\n"
+            "GND,Ground,SINGLE.DEF,SINGLE_PAD0p05in,1\r\n");
+  EXPECT_EQ(run_command_line(dir.path(), "export-bom EXAMPLE.SCH", &output), 2);
+  EXPECT_NE(output.find("usage: velmora export-bom IN.sch OUT.csv"), std::string::npos) << output;
+  EXPECT_EQ(run_command_line(dir.path(), "export-bom EXAMPLE.SCH example.sch", &output), 1);
+  EXPECT_EQ(read_file(dir.file("EXAMPLE.SCH")), read_file(EXAMPLE));
+}
+
+// The forms people type: -j2, --to=LIST, --library=DIR.
+TEST(Archive, TakesTheOptionsWithTheirValuesAttached) {
+  TempDir dir;
+  make_archive(dir);
+  std::string output;
+  ASSERT_EQ(run_command_line(dir.path(), "convert -j2 --to=netlist,bom --library=archive/a -- archive out", &output), 0)
+      << output;
+  const json report = report_of(dir.file("out"));
+  EXPECT_EQ(report["outputs"], json({"netlist", "bom"}));
+  // c/ has no parts of its own: the library's.
+  EXPECT_NE(read_file(dir.file("out/c/FOURTH/FOURTH.csv")).find("TO92_PAD0p07in"), std::string::npos);
+  EXPECT_TRUE(file_exists(dir.file("out/c/FOURTH/FOURTH.nlt")));
+}
+
 TEST(Archive, TheReportAndTheIndexHoldEveryDrawing) {
   TempDir dir;
   const std::string root = make_archive(dir);
