@@ -15,7 +15,7 @@ h1 { font-size: 20px; margin: 0 0 4px; }
 .summary span { margin-right: 14px; }
 .summary .failed, .error { color: var(--bad); }
 .summary .converted { color: var(--ok); }
-.problems, .failures { margin: 6px 0; padding-left: 20px; color: var(--bad); }
+.problems, .failures { margin: 6px 0; padding-left: 20px; color: var(--bad); max-height: 7.5em; overflow: auto; }
 .problems .note { color: var(--warn); }
 .tools { margin-top: 8px; display: flex; gap: 16px; align-items: center; flex-wrap: wrap; }
 #find { font: inherit; padding: 6px 10px; width: min(420px, 100%); border: 1px solid var(--line); border-radius: 6px; }
