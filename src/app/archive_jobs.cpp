@@ -409,7 +409,7 @@ void run_archive_jobs(const ArchiveJobs& jobs, const std::vector<ArchiveDrawing>
       if (!r.killed && now - r.started > jobs.timeout) {
         // The whole group: the print program too, when it is the one that hangs.
         kill(-r.pid, SIGKILL);
-        kill(r.pid, SIGKILL);
+        if (!r.ended) kill(r.pid, SIGKILL);
         r.killed = true;
       }
     }
