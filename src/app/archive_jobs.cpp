@@ -364,8 +364,10 @@ void run_archive_jobs(const ArchiveJobs& jobs, const std::vector<ArchiveDrawing>
     if (interrupted) {
       for (Running& r : running) {
         kill(-r.pid, SIGKILL);
-        kill(r.pid, SIGKILL);
-        while (waitpid(r.pid, &r.status, 0) < 0 && errno == EINTR) {
+        if (!r.ended) {
+          kill(r.pid, SIGKILL);
+          while (waitpid(r.pid, &r.status, 0) < 0 && errno == EINTR) {
+          }
         }
         close(r.fd);
         clear_stage(drawings[r.index], r.stage);
