@@ -12,7 +12,7 @@ WORKDIR    ?= $(CURDIR)/workspace
 # What building and running the editor needs (make run installs only these),
 # then what the tests and benchmarks need besides.
 RUN_DEB_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev console-setup-linux \
-  zlib1g-dev libfast-float-dev libfmt-dev libcups2-dev librsvg2-bin nlohmann-json3-dev
+  zlib1g-dev libfast-float-dev libfmt-dev nlohmann-json3-dev libcups2-dev librsvg2-bin
 TEST_DEB_PACKAGES = clang libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool \
   python3 python3-ezdxf time poppler-utils imagemagick libclang-rt-14-dev \
   desktop-file-utils appstream groff
@@ -25,7 +25,7 @@ TEST_PACKAGE_DEB_PACKAGES = $(PACKAGE_DEB_PACKAGES) lintian desktop-file-utils a
 PREFIX ?= /usr/local
 # What the browser edition and its tests need besides.
 WEB_DEB_PACKAGES = emscripten nodejs python3 python3-selenium chromium chromium-driver zlib1g-dev \
-  console-setup-linux libfast-float-dev libfmt-dev
+  console-setup-linux libfast-float-dev libfmt-dev nlohmann-json3-dev
 # The optional check with KiCad's own code (make test-kicad), not part of make test.
 KICAD_DEB_PACKAGES = kicad python3 librsvg2-bin imagemagick
 WEB_BUILD ?= build-web

@@ -277,7 +277,7 @@ void BM_KicadExportFullDrawing(benchmark::State& state) {
     KicadProject project;
     std::vector<std::string> warnings;
     std::string error;
-    build_kicad_project("FULL", "FULL.SCH", dir + "/defiles", &project, &warnings);
+    build_kicad_project(design_from_store(), "FULL", "FULL.SCH", dir + "/defiles", &project, &warnings);
     if (!write_kicad_project(dir + "/FULL", project, &error) || !warnings.empty()) {
       state.SkipWithError(error.empty() ? warnings[0].c_str() : error.c_str());
       break;
@@ -293,7 +293,7 @@ BENCHMARK(BM_KicadExportFullDrawing)->Unit(benchmark::kMillisecond);
 void BM_NetlistExportFullDrawing(benchmark::State& state) {
   if (!full_drawing_in_store(state)) return;
   const std::string path = kicad_bench_dir() + "/FULL.nlt";
-  for (auto _ : state) benchmark::DoNotOptimize(os_write_file_replacing(path.c_str(), format_netlist()));
+  for (auto _ : state) benchmark::DoNotOptimize(os_write_file_replacing(path.c_str(), format_netlist(design_from_store())));
   clear_store();
 }
 BENCHMARK(BM_NetlistExportFullDrawing)->Unit(benchmark::kMillisecond);
@@ -305,7 +305,7 @@ void BM_KicadProjectInMemory(benchmark::State& state) {
   for (auto _ : state) {
     KicadProject project;
     std::vector<std::string> warnings;
-    build_kicad_project("FULL", "FULL.SCH", dir + "/defiles", &project, &warnings);
+    build_kicad_project(design_from_store(), "FULL", "FULL.SCH", dir + "/defiles", &project, &warnings);
     benchmark::DoNotOptimize(project);
   }
   clear_store();
@@ -314,7 +314,7 @@ BENCHMARK(BM_KicadProjectInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_NetlistInMemory(benchmark::State& state) {
   if (!full_drawing_in_store(state)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(format_netlist());
+  for (auto _ : state) benchmark::DoNotOptimize(format_netlist(design_from_store()));
   clear_store();
 }
 BENCHMARK(BM_NetlistInMemory)->Unit(benchmark::kMillisecond);

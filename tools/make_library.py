@@ -2,6 +2,10 @@
 """Writes the starter library: pin layout definition files, symbol diagrams
 and an example schematic built from them. Run from the repository root:
     python3 tools/make_library.py
+
+Every symbol's box and the outer ends of its leads are multiples of 0.1, so
+that a symbol placed on the 0.1 grid has its leads on it in all four
+rotations (a quarter turn takes (x, y) to (y, -x) about the origin).
 """
 import os
 
@@ -32,6 +36,8 @@ def definition(rows, cols, pins, body):
         if r0 > 0:
             outline[r0 - 1][c] = 3              # top edge, from the cell above
     outline[r1][c0] = 4
+    if r0 > 0 and c1 + 1 < cols:
+        outline[r0 - 1][c1 + 1] = 8             # the top right corner's pixel, closing the box
     pr, pc = pins[0]                            # pin 1 marker
     layers[1][pr][pc] = 7
     out = ["%d  %d" % (rows, cols), "0  0  0", "%d" % len(pins)]
@@ -49,6 +55,9 @@ def dip(count):
     return definition(rows, 9, pins, (0, 2, rows - 1, 6))
 
 
+# A cell is 1.27 mm (0.05 inch); two cells are the usual 2.54 mm pitch. The
+# later parts have a body centred on their pins with a top edge, drawn from
+# the row above it.
 DEFINITIONS = {
     "AXIAL2.DEF": definition(3, 11, [(1, 1), (1, 9)], (0, 3, 2, 7)),
     "TO92.DEF": definition(5, 7, [(2, 1), (2, 3), (2, 5)], (0, 0, 4, 5)),
@@ -56,6 +65,17 @@ DEFINITIONS = {
     "DIP8.DEF": dip(8),
     "DIP14.DEF": dip(14),
     "DIP16.DEF": dip(16),
+    # A 5 mm LED: anode (pin 1) and cathode 2.54 mm apart.
+    "LED5.DEF": definition(5, 6, [(2, 1), (2, 3)], (1, 0, 3, 4)),
+    # A radial electrolytic capacitor: plus (pin 1) and minus 5.08 mm apart.
+    "RADCAP.DEF": definition(7, 8, [(3, 1), (3, 5)], (1, 0, 5, 6)),
+    # A trimming potentiometer, its three pins in line at 2.54 mm.
+    "POT3.DEF": definition(7, 10, [(3, 2), (3, 4), (3, 6)], (1, 0, 5, 8)),
+    # A switch with two pins 5.08 mm apart.
+    "SW2.DEF": definition(5, 8, [(2, 1), (2, 5)], (1, 0, 3, 6)),
+    # Pin headers in one column at 2.54 mm, pin 1 at the top.
+    "HDR2.DEF": definition(7, 4, [(2, 1), (4, 1)], (1, 0, 5, 2)),
+    "HDR3.DEF": definition(9, 4, [(2, 1), (4, 1), (6, 1)], (1, 0, 7, 2)),
 }
 
 
@@ -104,6 +124,30 @@ def ic(pins_per_side):
     return symbol(1.5, height, lines, arcs, [(0.35, 0.08, 0.1, "1")])
 
 
+def connector(pins):
+    """A box on the right with a lead to the left for each pin, 1 at the top."""
+    height = 0.2 * (pins + 1)
+    lines = chain((0.3, 0.0), (0.6, 0.0), (0.6, height), (0.3, height), (0.3, 0.0))
+    lines += [(0.0, 0.2 * (i + 1), 0.3, 0.2 * (i + 1)) for i in range(pins)]
+    return symbol(0.6, height, lines)
+
+
+def arrow(x1, y1, x2, y2):
+    """A line from (x1, y1) with a head at (x2, y2), pointing up and right."""
+    return [(x1, y1, x2, y2), (x2, y2, x2 - 0.06, y2 + 0.005), (x2, y2, x2 - 0.005, y2 + 0.06)]
+
+
+def zigzag(y):
+    """A resistor's leads and body along y, from x 0 to 1.0."""
+    return chain((0, y), (0.2, y), (0.25, y - 0.1), (0.35, y + 0.1), (0.45, y - 0.1), (0.55, y + 0.1),
+                 (0.65, y - 0.1), (0.75, y + 0.1), (0.8, y), (1.0, y))
+
+
+def hump(cx, cy):
+    """A half circle of radius 0.1 over the top, from the ray to the right round to the one to the left."""
+    return (cx, cy, 0.1, cx + 0.1, cy, cx - 0.1, cy)
+
+
 def ic_pin_labels(pins_per_side):
     """Pins 1 up to n down the left leads, n + 1 up to 2n up the right ones,
     as the DIP definition files count them; each number just above its lead."""
@@ -115,8 +159,7 @@ def ic_pin_labels(pins_per_side):
 
 
 SYMBOLS = {
-    "RES.DIA": symbol(1.0, 0.3, chain((0, 0.15), (0.2, 0.15), (0.25, 0.05), (0.35, 0.25), (0.45, 0.05),
-                                      (0.55, 0.25), (0.65, 0.05), (0.75, 0.25), (0.8, 0.15), (1.0, 0.15))),
+    "RES.DIA": symbol(1.0, 0.4, zigzag(0.2)),
     "CAP.DIA": symbol(0.9, 0.4, [(0, 0.2, 0.4, 0.2), (0.4, 0, 0.4, 0.4), (0.5, 0, 0.5, 0.4), (0.5, 0.2, 0.9, 0.2)]),
     "DIODE.DIA": symbol(0.9, 0.4, [(0, 0.2, 0.3, 0.2), (0.3, 0, 0.3, 0.4), (0.3, 0, 0.6, 0.2), (0.3, 0.4, 0.6, 0.2),
                                    (0.6, 0, 0.6, 0.4), (0.6, 0.2, 0.9, 0.2)]),
@@ -128,21 +171,50 @@ SYMBOLS = {
     "IC14.DIA": ic(7),
     "GND.DIA": symbol(0.6, 0.4, [(0.3, 0, 0.3, 0.2), (0, 0.2, 0.6, 0.2), (0.1, 0.3, 0.5, 0.3), (0.2, 0.4, 0.4, 0.4)]),
     "VCC.DIA": symbol(0.6, 0.5, [(0.3, 0.2, 0.3, 0.5), (0.05, 0.2, 0.55, 0.2)], [], [(0.12, 0.0, 0.12, "+5V")]),
+    # The diode with two arrows going out above it.
+    "LED.DIA": symbol(0.9, 0.6, [(0, 0.4, 0.3, 0.4), (0.3, 0.2, 0.3, 0.6), (0.3, 0.2, 0.6, 0.4), (0.3, 0.6, 0.6, 0.4),
+                                 (0.6, 0.2, 0.6, 0.6), (0.6, 0.4, 0.9, 0.4)]
+                      + arrow(0.35, 0.17, 0.47, 0.05) + arrow(0.45, 0.17, 0.57, 0.05)),
+    # A straight plate on the plus side (pin 1, marked +) and a curved one.
+    "CPOL.DIA": symbol(0.9, 0.4, [(0, 0.2, 0.4, 0.2), (0.4, 0, 0.4, 0.4), (0.5, 0.2, 0.9, 0.2),
+                                  (0.23, 0.08, 0.33, 0.08), (0.28, 0.03, 0.28, 0.13)],
+                       [(0.8, 0.2, 0.3, 0.5, 0.0, 0.5, 0.4)]),
+    # The resistor with the wiper's arrow coming down onto it.
+    "POT.DIA": symbol(1.0, 0.6, zigzag(0.4) + [(0.5, 0.0, 0.5, 0.25), (0.5, 0.25, 0.45, 0.17),
+                                               (0.5, 0.25, 0.55, 0.17)]),
+    "SWITCH.DIA": symbol(1.0, 0.4, [(0, 0.3, 0.3, 0.3), (0.3, 0.3, 0.68, 0.12), (0.7, 0.3, 1.0, 0.3)]),
+    "CONN2.DIA": connector(2),
+    "CONN3.DIA": connector(3),
+    "IND.DIA": symbol(1.0, 0.3, [(0, 0.2, 0.2, 0.2), (0.8, 0.2, 1.0, 0.2)],
+                      [hump(0.3, 0.2), hump(0.5, 0.2), hump(0.7, 0.2)]),
 }
+
+# The example schematic keeps its resistors as they were first drawn (leads
+# 0.15 inside a box 0.3 high); it is a drawing of its own, not a part to place.
+EXAMPLE_SYMBOLS = dict(SYMBOLS, **{"RES.DIA": symbol(1.0, 0.3, zigzag(0.15))})
 
 
 # The pin numbers of the symbols whose leads a connection names: small texts
 # beside each lead, in the pin order of the definition file the guide pairs
 # the symbol with (AXIAL2: 1 left, 2 right; TO92: 1 emitter, 2 base,
-# 3 collector; DIP8 and DIP14). The example schematic keeps its symbols as
+# 3 collector; DIP8 and DIP14; LED5 and RADCAP: 1 left, the anode and the
+# plus side; POT3: 1 and 3 the ends, 2 the wiper; SW2 1 left; HDR2 and HDR3
+# 1 at the top). The example schematic keeps its symbols as
 # they were drawn, without these texts.
 PIN_LABELS = {
-    "RES.DIA": [pin_label(1, 0.02, 0.0), pin_label(2, 0.9, 0.0)],
+    "RES.DIA": [pin_label(1, 0.02, 0.05), pin_label(2, 0.9, 0.05)],
     "CAP.DIA": [pin_label(1, 0.05, 0.05), pin_label(2, 0.77, 0.05)],
     "DIODE.DIA": [pin_label(1, 0.05, 0.05), pin_label(2, 0.77, 0.05)],
     "NPN.DIA": [pin_label(1, 0.78, 0.9), pin_label(2, 0.05, 0.35), pin_label(3, 0.78, 0.0)],
     "IC8.DIA": ic_pin_labels(4),
     "IC14.DIA": ic_pin_labels(7),
+    "LED.DIA": [pin_label(1, 0.05, 0.25), pin_label(2, 0.77, 0.25)],
+    "CPOL.DIA": [pin_label(1, 0.05, 0.05), pin_label(2, 0.77, 0.05)],
+    "POT.DIA": [pin_label(1, 0.02, 0.25), pin_label(2, 0.55, 0.02), pin_label(3, 0.9, 0.25)],
+    "SWITCH.DIA": [pin_label(1, 0.02, 0.13), pin_label(2, 0.9, 0.13)],
+    "CONN2.DIA": [pin_label(n, 0.05, 0.2 * n - 0.11) for n in (1, 2)],
+    "CONN3.DIA": [pin_label(n, 0.05, 0.2 * n - 0.11) for n in (1, 2, 3)],
+    "IND.DIA": [pin_label(1, 0.02, 0.03), pin_label(2, 0.9, 0.03)],
 }
 
 
@@ -177,7 +249,7 @@ def example_schematic():
     out += ["first", "fir", "dust", "0  0", "0.000  0.000  0.000  0.000"]
     out += entity_records(symbol(0, 0, texts=[(0.4, 0.3, 0.25, "AMPLIFIER")]))
     for sym_name, name, designation, definition_file, pins, pad, x, y in PARTS:
-        sym = SYMBOLS[sym_name]
+        sym = EXAMPLE_SYMBOLS[sym_name]
         labelled = dict(sym, texts=sym["texts"] + [(0.0, -0.2, 0.15, designation)])
         out += [name, designation, definition_file, "%d  %d" % (pins, pad),
                 "  ".join(real(v) for v in (x, y, x + sym["width"], y + sym["height"]))]

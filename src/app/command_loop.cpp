@@ -5,6 +5,7 @@
 #include "app/command_table.h"
 #include "app/recovery.h"
 #include "app/undo_history.h"
+#include "components/record_browser.h"
 #include "platform/backend.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
@@ -13,12 +14,24 @@
 
 namespace {
 
+void keep_state(const UndoState& state) {
+  recovery_keep(state);
+  show_file_in_title(!state.saved);
+}
+
 // After every command and wheel zoom: the changed-mark and the recovery file.
 void after_change() {
   UndoState state;
   undo_current_state(&state);
-  recovery_keep(state);
-  show_file_in_title(!state.saved);
+  keep_state(state);
+}
+
+// After each record a long command accepted: the same, and the record an
+// undo step of its own.
+void after_record() {
+  UndoState state;
+  undo_checkpoint(&state);
+  keep_state(state);
 }
 
 }  // namespace
@@ -69,6 +82,7 @@ void show_file_in_title(bool unsaved) {
 }
 
 void run_command_loop(bool recovered) {
+  set_record_accepted_handler(after_record);
   undo_clear();
   if (!recovered) undo_mark_saved();
   after_change();

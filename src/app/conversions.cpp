@@ -177,7 +177,7 @@ int run_conversion(int argc, char** argv) {
     return fail("%s is the schematic being converted; nothing was written", argv[2]);
   if (strcmp(command, "export-dxf") == 0)
     return write_dxf_file(argv[2]) ? 0 : fail_on_file("cannot write", argv[2]);
-  if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist());
+  if (strcmp(command, "export-netlist") == 0) return write_output(argv[2], format_netlist(design_from_store()));
   if (strcmp(command, "render") == 0) return render_png(argv[2]);
   if (strcmp(command, "export-bom") == 0) return write_output(argv[2], format_bill_of_materials(bill_of_materials(defiles_beside(argv[1]))));
   return print_page(argv[2]);

@@ -162,7 +162,19 @@ void drop_old_blocks(const UndoState& state) {
 struct Found {
   std::string header_name;  // "" when the header could not be read
   std::string body;         // the schematic after the header
+  // A name that leads out of the folder (a path, a device): not taken, so
+  // that Ctrl+S after Y cannot write there; the drawing comes under the
+  // start-up name instead.
+  std::string refused_name;
 };
+
+// Only a plain file name in the folder is the drawing's own: no separator
+// (nor a backslash, which other systems take for one), and not the folder
+// itself or the one above.
+bool plain_file_name(const std::string& name) {
+  return name.find(OS_SEPARATOR) == std::string::npos && name.find('\\') == std::string::npos && name != "." &&
+         name != "..";
+}
 
 // The header's name is taken only when it is a name a run could have held.
 Found read_recovery(const std::string& contents) {
@@ -180,6 +192,10 @@ Found read_recovery(const std::string& contents) {
     if (c < 0x20 || c > 0x7E) return found;
   }
   found.header_name = name;
+  if (!plain_file_name(found.header_name)) {
+    found.refused_name = found.header_name;
+    found.header_name = INITIAL_FILE_NAME;
+  }
   // The line end after the name belongs to the header.
   size_t at = reader.pos;
   if (at < contents.size() && contents[at] == '\r') ++at;
@@ -211,7 +227,8 @@ bool offer(const std::string& contents, bool* shown) {
   Found found = read_recovery(contents);
   // What the schematic on disk holds already is no unsaved change.
   std::string on_disk;
-  if (!found.header_name.empty() && os_read_file(found.header_name.c_str(), &on_disk) && on_disk == found.body)
+  if (!found.header_name.empty() && found.refused_name.empty() && os_read_file(found.header_name.c_str(), &on_disk) &&
+      on_disk == found.body)
     return false;
   set_current_file_name(found.header_name.empty() ? INITIAL_FILE_NAME : found.header_name.c_str());
   // A file that is no recovery file of ours is read as nothing, which is
@@ -219,6 +236,12 @@ bool offer(const std::string& contents, bool* shown) {
   *shown = true;
   load_schematic_bytes(found.header_name.empty() ? std::string() : found.body);
   mplus_window_select(screen_layout.drawing_window);
+  if (!found.refused_name.empty()) {
+    const std::string said = "The unsaved drawing was named " + found.refused_name +
+                             ",\nwhich is no file name in this folder.\nIt is offered as " + INITIAL_FILE_NAME + ".";
+    mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, said.c_str());
+    mplus_window_select(screen_layout.drawing_window);
+  }
   std::string question = std::string("Recover unsaved changes to ") + current_file_name + "? (Y/N)";
   write_prompt(question.c_str());
   bool taken = ask_yes_no() != 0;

@@ -306,9 +306,11 @@ std::string absolute_from(const char* name, const std::string& started_in) {
 }
 
 // A schematic inside the workspace is taken by its plain name, a file
-// elsewhere by its full path.
+// elsewhere by its full path. A bare name that the start folder does not
+// hold is one of the workspace's own.
 std::string schematic_in_workspace(const char* name, const std::string& started_in) {
   std::string full = absolute_from(name, started_in);
+  if (!std::strchr(name, OS_SEPARATOR) && !os_can_open_for_reading(full.c_str())) return name;
   char workspace[4096];
   if (!os_current_dir(workspace, sizeof workspace)) return full;
   const std::string inside = std::string(workspace) + OS_SEPARATOR;

@@ -335,6 +335,13 @@ void undo_current_state(UndoState* state) {
   history.latest_valid = true;
 }
 
+void undo_checkpoint(UndoState* state) {
+  const bool pending = history.pending;
+  const std::string name = history.pending_change.name;
+  undo_current_state(state);
+  if (pending) undo_remember(name.c_str());
+}
+
 void undo_mark_saved() {
   Snapshot now = settle();
   history.saved = now;

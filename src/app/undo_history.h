@@ -51,6 +51,12 @@ struct UndoState {
 // next call into the history takes this state as its own, unless something
 // else changed the drawing in between (nothing does at the menu bar).
 void undo_current_state(UndoState* state);
+// Inside a long command, after each record it accepted (a component
+// entered, a connection with its wires): the change remembered so far is
+// settled as one of its own, a change of the same name is remembered from
+// here on, and *state tells the state as undo_current_state does. So one
+// Ctrl+Z takes back the last record, not the whole visit.
+void undo_checkpoint(UndoState* state);
 // The state as it is now is on disk under the current file name (a Save, a
 // Load, the start). Until the first call after undo_clear no state is (a
 // recovered drawing).

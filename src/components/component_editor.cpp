@@ -417,6 +417,7 @@ bool enter_one_component(ComponentEditor* editor) {
           break;
         }
         if (!place_new_component(editor, entry)) return false;
+        record_accepted();
         mplus_mouse_show();
         bool another = box_yes_no("Do you wish to add another component?");
         open_editor_popup(editor);
@@ -452,6 +453,7 @@ void search_components(ComponentEditor* editor) {
 void add_component_text(ComponentEditor* editor) {
   close_editor_popup(editor);
   enter_text(editor->current);
+  record_accepted();
   open_editor_popup(editor);
 }
 
@@ -609,6 +611,7 @@ void delete_component_or_text() {
     int16_t deleted;
     delete_texts(screen_layout.drawing_window, editor->current, &deleted);
   }
+  record_accepted();
   open_editor_popup(editor);
 }
 
@@ -655,6 +658,7 @@ void edit_component() {
         break;
       default: editing = false; break;
     }
+    record_accepted();
   }
   blank_at(9, 1, 50);
   blank_at(10, 1, 12);

@@ -200,6 +200,7 @@ void enter_connections(ConnectionEditor* editor) {
         editor->current = index;
         mplus_mouse_hide();
         draw_wires(index);
+        record_accepted();
         mplus_mouse_show();
         bool another = mplus_box_show(MPLUS_BOX_PLAIN, MPLUS_BUTTONS_YES_NO, "Enter another connection?") == 0;
         if (!another || drawing_store.connection_count >= MAX_CONNECTIONS) {
@@ -281,6 +282,7 @@ void edit_connection(ConnectionEditor* editor) {
         break;
       default: blank_at(KEY_LINE_ROW, 1, 18); return;
     }
+    record_accepted();
   }
 }
 
@@ -329,6 +331,7 @@ void edit_connections() {
         if (ask_yes_no()) {
           remove_connection(editor.current);
           if (editor.current > 1) --editor.current;
+          record_accepted();
         }
         break;
       case 'E': edit_connection(&editor); break;
@@ -336,6 +339,7 @@ void edit_connections() {
         close_editor_popup(&editor);
         mplus_mouse_hide();
         draw_wires(editor.current);
+        record_accepted();
         mplus_mouse_show();
         open_editor_popup(&editor);
         break;

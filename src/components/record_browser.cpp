@@ -8,6 +8,18 @@
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 
+namespace {
+
+RecordAcceptedHandler accepted_handler = nullptr;
+
+}  // namespace
+
+void set_record_accepted_handler(RecordAcceptedHandler handler) { accepted_handler = handler; }
+
+void record_accepted() {
+  if (accepted_handler) accepted_handler();
+}
+
 int16_t component_at_point(float x, float y) {
   for (int16_t i = 1; i <= drawing_store.component_count; ++i) {
     const ComponentSlot& s = drawing_store.slots[i];

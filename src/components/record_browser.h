@@ -1,6 +1,7 @@
 // What the component editor and the connection editor share: stepping
 // through a list of records, the key line under it, the component under a
-// point, designations and the text scale question.
+// point, designations, the text scale question, and telling the program
+// above that a record was accepted.
 #pragma once
 #include <cstdint>
 
@@ -28,3 +29,12 @@ int read_record_key(int row, int16_t count, const char* key_line, const char* ke
 // "Enter Text Scale:" on the prompt line, read at column 19 until the value
 // is above 0 and at most 1.0. Returns false on Escape.
 bool read_text_scale(float* size);
+
+// Said by the editors after each record they accepted (a component entered,
+// edited, turned, moved or deleted, a text added; a connection with its
+// wires, edited or deleted), so that the program keeps it at once as a
+// change of its own: in the recovery file and as one undo step. The
+// program installs what is done; with nothing installed it is nothing.
+using RecordAcceptedHandler = void (*)();
+void set_record_accepted_handler(RecordAcceptedHandler handler);
+void record_accepted();

@@ -12,6 +12,6 @@ void export_dxf() {
 
 void export_netlist() {
   run_export(53, "Enter name of export file: ", 28, ".nlt", "Writing...",
-             [](const char* path) { return os_write_file_replacing(path, format_netlist()); },
+             [](const char* path) { return os_write_file_replacing(path, format_netlist(design_from_store())); },
              "The netlist file could not be written.");
 }

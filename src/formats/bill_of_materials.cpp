@@ -5,10 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "formats/definition_file.h"
+#include "formats/design.h"
 #include "formats/kicad_export.h"
-#include "formats/netlist_export.h"
-#include "platform/os/os.h"
 #include "store/store.h"
 
 namespace {
@@ -28,65 +26,29 @@ void append_field(std::string* out, const std::string& text) {
   *out += '"';
 }
 
-// The footprints of the KiCad export: one a definition file (as found on
-// disk) and pad size, named by kicad_footprint_name, with "_2", "_3", ...
-// where two files' names come out alike. Components are taken in the
-// export's order, so that the numbering agrees with it.
-class Footprints {
- public:
-  explicit Footprints(const std::string& folder) : folder_(folder) {}
-
-  const std::string& of(const ComponentSlot& slot) {
-    auto [named, fresh] = resolved_.emplace(slot.definition_file, std::string());
-    if (fresh)
-      named->second = os_resolve_name((folder_ + OS_SEPARATOR + slot.definition_file).c_str());
-    const std::string& file = named->second;
-    auto key = std::make_pair(file, static_cast<int>(slot.pad_size_code));
-    auto found = made_.find(key);
-    if (found != made_.end()) return found->second;
-    std::string name, contents;
-    PinLayoutContents layout;
-    if (slot.pad_size_code < PAD_SIZE_COUNT && os_read_file(file.c_str(), &contents) &&
-        read_pin_layout(contents.data(), contents.size(), &layout)) {
-      const std::string plain = kicad_footprint_name(slot.definition_file, slot.pad_size_code);
-      name = plain;
-      for (int n = 2; made_from_.count(name) && made_from_[name] != file; ++n) name = plain + "_" + std::to_string(n);
-      made_from_[name] = file;
-    }
-    return made_.emplace(key, name).first->second;
-  }
-
- private:
-  std::string folder_;
-  std::map<std::string, std::string> resolved_;
-  std::map<std::pair<std::string, int>, std::string> made_;
-  std::map<std::string, std::string> made_from_;
-};
-
-bool blank(const char* text) {
-  for (; *text; ++text)
-    if (*text != ' ') return false;
-  return true;
-}
-
 }  // namespace
 
 std::vector<BillRow> bill_of_materials(const std::string& defiles_folder) {
-  Footprints footprints(defiles_folder);
-  const int count = drawing_store.component_count;
-  std::vector<std::string> footprint(count + 1);
-  // The export's own components first (its numbering of alike names), then the rest.
-  for (int pass = 0; pass < 2; ++pass)
-    for (int i = 1; i <= count; ++i) {
-      const ComponentSlot& slot = drawing_store.slots[i];
-      const bool exported = first_with_designation(i) && !blank(slot.designation);
-      if (exported == (pass == 0)) footprint[i] = footprints.of(slot);
-    }
+  // The footprints are the KiCad export's own, made as it makes them.
+  KicadProject project;
+  std::vector<std::string> warnings;
+  build_kicad_project(design_from_store(), "parts", "parts", defiles_folder, &project, &warnings);
+  std::map<int, std::string> by_slot;
+  std::map<std::pair<std::string, int>, std::string> by_part;
+  for (const KicadComponent& c : project.components) {
+    by_slot[c.slot] = c.footprint;
+    by_part.emplace(std::make_pair(c.definition_file, static_cast<int>(c.pad_size_code)), c.footprint);
+  }
   std::vector<BillRow> rows;
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= drawing_store.component_count; ++i) {
     const ComponentSlot& slot = drawing_store.slots[i];
+    // A component the export leaves out (a designation used before it, or
+    // none) has the footprint of an exported one of the same part.
+    auto own = by_slot.find(i);
+    auto alike = by_part.find({slot.definition_file, static_cast<int>(slot.pad_size_code)});
+    const std::string footprint = own != by_slot.end() ? own->second : alike != by_part.end() ? alike->second : "";
     rows.push_back({kicad_utf8_text(slot.designation), kicad_utf8_text(slot.name),
-                    kicad_utf8_text(slot.definition_file), footprint[i], slot.pin_count});
+                    kicad_utf8_text(slot.definition_file), footprint, slot.pin_count});
   }
   return rows;
 }

@@ -12,18 +12,19 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "formats/definition_file.h"
-#include "formats/netlist_export.h"
+#include "formats/footprint_geometry.h"
 #include "formats/sexpr_writer.h"
 #include "platform/os/os.h"
-#include "store/store.h"
+#include "platform/os/os_file_set.h"
 
 namespace {
 
 using Length = SexprLength;  // 0.1 micrometre
 
-constexpr Length CELL = 12700;             // 0.05 inch
-constexpr Length HALF_PIXEL = CELL / 4;    // a cell is 2 x 2 pixels
+constexpr Length CELL = FOOTPRINT_CELL;    // 0.05 inch
 constexpr Length MIL = 254;                // 0.001 inch
 constexpr Length SILK_WIDTH = 1200;        // 0.12 mm
 constexpr Length FAB_WIDTH = 1000;         // 0.10 mm
@@ -36,11 +37,9 @@ constexpr Length TEXT_OFFSET = 10000;      // reference and value texts beyond t
 constexpr Length FONT_THICKNESS = 1500;    // 0.15 mm
 constexpr int MAX_PIN = 255;
 
-// A string between quotes in the project's JSON: the same escapes as the
-// S-expressions', and no control character is left to escape.
-std::string json_string(const std::string& text) { return "\"" + sexpr_escaped(text) + "\""; }
+using Json = nlohmann::ordered_json;  // keys in the order they stand
 
-std::string connection_words(int number, const ConnectionRecord& c) {
+std::string connection_words(int number, const DesignConnection& c) {
   return "connection " + std::to_string(number) + " (" + c.source_designation + " pin " + std::to_string(c.source_pin) +
          " to " + c.destination_designation + " pin " + std::to_string(c.destination_pin) + ")";
 }
@@ -53,92 +52,12 @@ int find_root(std::vector<int>* parent, int id) {
   return id;
 }
 
-// --- Footprint geometry.
+// --- Footprint drawing.
 
-struct Segment {
-  Length x1, y1, x2, y2;  // horizontal or vertical, x1 <= x2 and y1 <= y2
-};
-struct Box {
-  Length left, top, right, bottom;
-};
+using Segment = FootprintSegment;
+using Box = FootprintBox;
 
-// The outline as lines through the centres of the pixels the cells set:
-// every horizontal and vertical run of two or more pixels is a line, a pixel
-// in neither is a dot. Positions relative to pin 1.
-void trace_outline(const PinLayoutContents& layout, Length origin_x, Length origin_y, std::vector<Segment>* lines,
-                   std::vector<Segment>* dots) {
-  const size_t rows = static_cast<size_t>(layout.layout.rows), columns = static_cast<size_t>(layout.layout.columns);
-  const size_t layer = rows * columns;
-  if (layer == 0) return;
-  const size_t width = 2 * columns, height = 2 * rows;
-  std::vector<unsigned char> set(width * height, 0);
-  for (size_t k = 0; k < layout.cells.size(); ++k) {
-    const size_t l = (k % layer) / columns, j = k % columns;
-    const unsigned pixels = cell_pixels(layout.cells[k]);
-    if (pixels & CELL_TOP_LEFT) set[(2 * l) * width + 2 * j] = 1;
-    if (pixels & CELL_TOP_RIGHT) set[(2 * l) * width + 2 * j + 1] = 1;
-    if (pixels & CELL_BOTTOM_LEFT) set[(2 * l + 1) * width + 2 * j] = 1;
-    if (pixels & CELL_BOTTOM_RIGHT) set[(2 * l + 1) * width + 2 * j + 1] = 1;
-  }
-  // Pixel p of a row or column has its centre a quarter cell before or after
-  // its cell's centre: (2p - 1) half pixels from cell 0's centre.
-  auto x_of = [&](size_t p) { return (2 * static_cast<Length>(p) - 1) * HALF_PIXEL - origin_x; };
-  auto y_of = [&](size_t p) { return (2 * static_cast<Length>(p) - 1) * HALF_PIXEL - origin_y; };
-  std::vector<unsigned char> in_line(set.size(), 0);
-  for (size_t y = 0; y < height; ++y)
-    for (size_t x = 0; x < width;) {
-      size_t end = x;
-      while (end < width && set[y * width + end]) ++end;
-      if (end - x >= 2) {
-        lines->push_back({x_of(x), y_of(y), x_of(end - 1), y_of(y)});
-        for (size_t k = x; k < end; ++k) in_line[y * width + k] = 1;
-      }
-      x = end > x ? end : x + 1;
-    }
-  for (size_t x = 0; x < width; ++x)
-    for (size_t y = 0; y < height;) {
-      size_t end = y;
-      while (end < height && set[end * width + x]) ++end;
-      if (end - y >= 2) {
-        lines->push_back({x_of(x), y_of(y), x_of(x), y_of(end - 1)});
-        for (size_t k = y; k < end; ++k) in_line[k * width + x] = 1;
-      }
-      y = end > y ? end : y + 1;
-    }
-  for (size_t y = 0; y < height; ++y)
-    for (size_t x = 0; x < width; ++x)
-      if (set[y * width + x] && !in_line[y * width + x]) dots->push_back({x_of(x), y_of(y), x_of(x), y_of(y)});
-}
-
-// What is left of a line once the keep-out boxes are taken from it.
-void clip_segment(const Segment& s, const std::vector<Box>& keep_out, size_t from, std::vector<Segment>* out) {
-  for (size_t k = from; k < keep_out.size(); ++k) {
-    const Box& b = keep_out[k];
-    if (s.x2 < b.left || s.x1 > b.right || s.y2 < b.top || s.y1 > b.bottom) continue;
-    const bool horizontal = s.y1 == s.y2;
-    const Length lo = horizontal ? s.x1 : s.y1, hi = horizontal ? s.x2 : s.y2;
-    const Length cut_lo = horizontal ? b.left : b.top, cut_hi = horizontal ? b.right : b.bottom;
-    auto piece = [&](Length a, Length z) { return horizontal ? Segment{a, s.y1, z, s.y2} : Segment{s.x1, a, s.x2, z}; };
-    if (lo < cut_lo) clip_segment(piece(lo, cut_lo), keep_out, k + 1, out);
-    if (hi > cut_hi) clip_segment(piece(cut_hi, hi), keep_out, k + 1, out);
-    return;
-  }
-  if (s.x1 != s.x2 || s.y1 != s.y2) out->push_back(s);
-}
-
-void grow(Box* box, Length left, Length top, Length right, Length bottom) {
-  box->left = std::min(box->left, left);
-  box->top = std::min(box->top, top);
-  box->right = std::max(box->right, right);
-  box->bottom = std::max(box->bottom, bottom);
-}
-
-Length round_out(Length v, bool up) {
-  Length q = v / COURTYARD_GRID * COURTYARD_GRID;
-  if (up && q < v) q += COURTYARD_GRID;
-  if (!up && q > v) q -= COURTYARD_GRID;
-  return q;
-}
+Length round_out(Length v, bool up) { return round_to_grid(v, COURTYARD_GRID, up); }
 
 void append_line(SexprWriter* w, const Segment& s, const char* layer, Length width) {
   sexpr_open(w, "fp_line", SexprPlace::NEW_LINE);
@@ -191,10 +110,9 @@ std::string format_netlist_file(const std::string& source, const std::vector<Kic
   sexpr_close(&w);
   sexpr_open(&w, "components", SexprPlace::NEW_LINE);
   for (const KicadComponent& c : components) {
-    const ComponentSlot& slot = drawing_store.slots[c.slot];
     sexpr_open(&w, "comp", SexprPlace::NEW_LINE);
-    sexpr_string_list(&w, "ref", slot.designation);
-    sexpr_string_list(&w, "value", slot.name, SexprPlace::NEW_LINE);
+    sexpr_string_list(&w, "ref", c.designation);
+    sexpr_string_list(&w, "value", c.name, SexprPlace::NEW_LINE);
     if (!c.footprint.empty())
       sexpr_string_list(&w, "footprint", std::string(KICAD_LIBRARY_NICKNAME) + ":" + c.footprint, SexprPlace::NEW_LINE);
     sexpr_close(&w);
@@ -232,14 +150,6 @@ std::string format_library_table(const std::string& name) {
   return sexpr_finish(&w);
 }
 
-// The project file: what KiCad does not find here it takes from its
-// defaults; the netlist is where Import Netlist first looks.
-std::string format_project_file(const std::string& name) {
-  return "{\n  \"meta\": {\n    \"filename\": " + json_string(name + ".kicad_pro") +
-         ",\n    \"version\": 1\n  },\n  \"pcbnew\": {\n    \"last_paths\": {\n      \"netlist\": " +
-         json_string(name + ".net") + "\n    }\n  }\n}\n";
-}
-
 // The footprint of one definition file and pad size, made once.
 struct FootprintSource {
   std::string name;  // empty when the file could not be read
@@ -247,6 +157,37 @@ struct FootprintSource {
 };
 
 std::string path_in(const std::string& dir, const std::string& name) { return dir + OS_SEPARATOR + name; }
+
+// Footprint names compared as a disk that ignores letter case compares them.
+std::string folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A name in a message: control characters and bytes that are not UTF-8 as
+// \xNN, so that none reaches the terminal as it is.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t length = c >= 0x80 ? utf8_sequence(text, i) : 0;
+    const bool c1_control = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (length && !c1_control) {
+      out.append(text, i, length);
+      i += length;
+      continue;
+    }
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+    ++i;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -260,37 +201,38 @@ std::string kicad_utf8_text(const std::string& text) {
 
 std::string kicad_quoted(const std::string& text) { return sexpr_escaped(text); }
 
-std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, std::vector<std::string>* warnings) {
+std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components,
+                                 const std::vector<DesignConnection>& connections, std::vector<std::string>* warnings) {
   std::map<std::string, int> index;
-  for (size_t i = 0; i < components.size(); ++i)
-    index.emplace(drawing_store.slots[components[i].slot].designation, static_cast<int>(i));
+  for (size_t i = 0; i < components.size(); ++i) index.emplace(components[i].designation, static_cast<int>(i));
   const int ids = static_cast<int>(components.size()) * (MAX_PIN + 1);
   std::vector<int> parent(static_cast<size_t>(ids));
   for (int i = 0; i < ids; ++i) parent[static_cast<size_t>(i)] = i;
   std::vector<unsigned char> used(static_cast<size_t>(ids), 0);
 
   // A pin's number in the union, or -1 with the reason it is left out.
-  auto pin_id = [&](const char* designation, int pin, std::string* why) {
+  auto pin_id = [&](const std::string& designation, int pin, std::string* why) {
     auto found = index.find(designation);
     if (found == index.end()) {
-      *why = std::string("no component is designated ") + designation;
+      *why = "no component is designated " + designation;
       return -1;
     }
     const KicadComponent& c = components[static_cast<size_t>(found->second)];
-    const int pins = drawing_store.slots[c.slot].pin_count;
+    const int pins = c.pin_count;
     if (pin < 1 || pin > pins) {
-      *why = std::string(designation) + " has no pin " + std::to_string(pin) + " (it has " + std::to_string(pins) + ")";
+      *why = designation + " has no pin " + std::to_string(pin) + " (it has " + std::to_string(pins) + ")";
       return -1;
     }
     if (pin > c.pad_count) {
-      *why = std::string(designation) + "'s footprint " + c.footprint + " has no pad " + std::to_string(pin);
+      *why = designation + "'s footprint " + c.footprint + " has no pad " + std::to_string(pin);
       return -1;
     }
     return found->second * (MAX_PIN + 1) + pin;
   };
 
-  for (int i = 1; i <= drawing_store.connection_count; ++i) {
-    const ConnectionRecord& c = drawing_store.connections[i];
+  for (size_t k = 0; k < connections.size(); ++k) {
+    const DesignConnection& c = connections[k];
+    const int i = static_cast<int>(k) + 1;
     std::string why;
     const int a = pin_id(c.source_designation, c.source_pin, &why);
     const int b = a < 0 ? -1 : pin_id(c.destination_designation, c.destination_pin, &why);
@@ -308,8 +250,7 @@ std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components, 
   std::map<int, size_t> net_of_root;
   for (int id = 0; id < ids; ++id) {
     if (!used[static_cast<size_t>(id)]) continue;
-    const std::string designation =
-        drawing_store.slots[components[static_cast<size_t>(id / (MAX_PIN + 1))].slot].designation;
+    const std::string& designation = components[static_cast<size_t>(id / (MAX_PIN + 1))].designation;
     const int pin = id % (MAX_PIN + 1);
     auto [at, fresh] = net_of_root.emplace(find_root(&parent, id), nets.size());
     if (fresh) nets.push_back({"Net-(" + designation + "-Pad" + std::to_string(pin) + ")", {}});
@@ -351,14 +292,14 @@ std::string format_kicad_footprint(const std::string& name, const std::string& d
     keep_out.push_back({x - keep, y - keep, x + keep, y + keep});
     if (!any) extent = {x, y, x, y};
     any = true;
-    grow(&extent, x - diameter / 2, y - diameter / 2, x + diameter / 2, y + diameter / 2);
+    grow_box(&extent, {x - diameter / 2, y - diameter / 2, x + diameter / 2, y + diameter / 2});
   }
   for (const std::vector<Segment>* set : {&lines, &dots})
     for (const Segment& s : *set) {
       const Length r = set == &dots ? DOT_RADIUS : 0;
       if (!any) extent = {s.x1 - r, s.y1 - r, s.x2 + r, s.y2 + r};
       any = true;
-      grow(&extent, s.x1 - r, s.y1 - r, s.x2 + r, s.y2 + r);
+      grow_box(&extent, {s.x1 - r, s.y1 - r, s.x2 + r, s.y2 + r});
     }
   const Box court{round_out(extent.left - COURTYARD_MARGIN, false), round_out(extent.top - COURTYARD_MARGIN, false),
                   round_out(extent.right + COURTYARD_MARGIN, true), round_out(extent.bottom + COURTYARD_MARGIN, true)};
@@ -434,8 +375,8 @@ std::string format_kicad_footprint(const std::string& name, const std::string& d
   return sexpr_finish(&w);
 }
 
-void build_kicad_project(const std::string& name, const std::string& source, const std::string& defiles_folder,
-                         KicadProject* project, std::vector<std::string>* warnings) {
+void build_kicad_project(const Design& design, const std::string& name, const std::string& source,
+                         const std::string& defiles_folder, KicadProject* project, std::vector<std::string>* warnings) {
   project->name = name;
   project->files.clear();
   const std::string pretty = name + ".pretty";
@@ -443,31 +384,31 @@ void build_kicad_project(const std::string& name, const std::string& source, con
 
   // Footprints by definition file as found on disk and pad size.
   std::map<std::pair<std::string, int>, FootprintSource> made;
-  std::map<std::string, std::string> made_from;  // footprint name -> the file it came from
+  std::map<std::string, std::string> made_from;  // footprint name in lower case -> the file it came from
   std::map<std::string, std::string> resolved;   // definition file as named -> as found
-  std::vector<KicadComponent> components;
-  for (int i = 1; i <= drawing_store.component_count; ++i) {
-    if (!first_with_designation(i)) continue;
-    const ComponentSlot& slot = drawing_store.slots[i];
-    const std::string designation = slot.designation;
+  std::vector<KicadComponent>& components = project->components;
+  components.clear();
+  for (const DesignComponent& part : design.components) {
+    const std::string& designation = part.designation;
     if (designation.find_first_not_of(' ') == std::string::npos) {
-      warnings->push_back("component " + std::to_string(i) + " (" + slot.name +
+      warnings->push_back("component " + std::to_string(part.slot) + " (" + part.name +
                           ") is left out: it has no designation, which KiCad needs");
       continue;
     }
-    KicadComponent component{i, "", slot.pin_count};
+    KicadComponent component{
+        part.slot, "", part.pin_count, designation, part.name, part.definition_file, part.pin_count, part.pad_size_code};
     // Looked up once a name: components mostly share a few definition files.
-    auto [named, fresh] = resolved.emplace(slot.definition_file, std::string());
-    if (fresh) named->second = os_resolve_name(path_in(defiles_folder, slot.definition_file).c_str());
+    auto [named, fresh] = resolved.emplace(part.definition_file, std::string());
+    if (fresh) named->second = os_resolve_name(path_in(defiles_folder, part.definition_file).c_str());
     const std::string& file = named->second;
-    auto key = std::make_pair(file, static_cast<int>(slot.pad_size_code));
+    auto key = std::make_pair(file, static_cast<int>(part.pad_size_code));
     auto found = made.find(key);
     if (found == made.end()) {
       FootprintSource source;
       std::string contents;
       PinLayoutContents layout;
-      if (slot.pad_size_code >= PAD_SIZE_COUNT) {
-        warnings->push_back(designation + " has no footprint: its pad size code " + std::to_string(slot.pad_size_code) +
+      if (part.pad_size_code >= PAD_SIZE_COUNT) {
+        warnings->push_back(designation + " has no footprint: its pad size code " + std::to_string(part.pad_size_code) +
                             " is none of the " + std::to_string(PAD_SIZE_COUNT) + " sizes");
       } else if (!os_read_file(file.c_str(), &contents)) {
         warnings->push_back(designation + " has no footprint: its definition file " + file + " cannot be read (" +
@@ -476,85 +417,146 @@ void build_kicad_project(const std::string& name, const std::string& source, con
         warnings->push_back(designation + " has no footprint: its definition file " + file +
                             " is incomplete or holds something other than numbers");
       } else {
-        std::string fp = kicad_footprint_name(slot.definition_file, slot.pad_size_code);
-        // Two files whose names come out alike still get footprints of their own.
-        for (int n = 2; made_from.count(fp) && made_from[fp] != file; ++n)
-          fp = kicad_footprint_name(slot.definition_file, slot.pad_size_code) + "_" + std::to_string(n);
-        made_from[fp] = file;
+        const std::string plain = kicad_footprint_name(part.definition_file.c_str(), part.pad_size_code);
+        // Two files whose names come out alike, or alike but for letter case
+        // (which a disk may not tell apart), still get footprints of their own.
+        std::string fp = plain;
+        for (int n = 2; made_from.count(folded(fp)) && made_from[folded(fp)] != file; ++n)
+          fp = plain + "_" + std::to_string(n);
+        made_from[folded(fp)] = file;
         source.name = fp;
         source.pad_count = layout.layout.pin_count;
         char description[64];
-        std::snprintf(description, sizeof description, ", pads %1.2f in", pad_diameter(slot.pad_size_code));
+        std::snprintf(description, sizeof description, ", pads %1.2f in", pad_diameter(part.pad_size_code));
         project->files.push_back({pretty + OS_SEPARATOR + fp + ".kicad_mod",
-                                  format_kicad_footprint(fp, slot.definition_file + std::string(description), layout,
-                                                         pad_diameter(slot.pad_size_code))});
+                                  format_kicad_footprint(fp, part.definition_file + std::string(description), layout,
+                                                         pad_diameter(part.pad_size_code))});
       }
       found = made.emplace(key, source).first;
     }
     if (!found->second.name.empty()) {
       component.footprint = found->second.name;
       component.pad_count = found->second.pad_count;
-      if (component.pad_count < slot.pin_count)
-        warnings->push_back(designation + " has " + std::to_string(slot.pin_count) + " pins but its footprint " +
+      if (component.pad_count < part.pin_count)
+        warnings->push_back(designation + " has " + std::to_string(part.pin_count) + " pins but its footprint " +
                             component.footprint + " only " + std::to_string(component.pad_count) + " pads");
     }
     components.push_back(component);
   }
 
-  const std::vector<KicadNet> nets = kicad_nets(components, warnings);
+  project->nets = kicad_nets(components, design.connections, warnings);
   project->files.push_back({"fp-lib-table", format_library_table(name)});
-  project->files.push_back({name + ".net", format_netlist_file(source, components, nets)});
-  project->files.push_back({name + ".kicad_pro", format_project_file(name), true});
+  project->files.push_back({name + ".net", format_netlist_file(source, components, project->nets)});
+  project->files.push_back({name + ".kicad_pro", format_kicad_project_file(name), true});
+}
+
+std::string format_kicad_project_file(const std::string& name) {
+  // What KiCad does not find here it takes from its defaults; the netlist
+  // is where Import Netlist first looks.
+  Json project;
+  project["meta"]["filename"] = name + ".kicad_pro";
+  project["meta"]["version"] = 1;
+  project["pcbnew"]["last_paths"]["netlist"] = name + ".net";
+  return project.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool merge_kicad_project_file(const std::string& existing, const std::string& name, std::string* merged) {
+  Json project = Json::parse(existing, nullptr, false);
+  if (!project.is_object()) return false;
+  // Every place the export sets made first: an ordered object moves its
+  // members as it grows, so nothing is held on to across an insertion.
+  for (const char* key : {"meta", "pcbnew"})
+    if (!project.contains(key)) project[key] = Json::object();
+  if (!project["meta"].is_object() || !project["pcbnew"].is_object()) return false;
+  Json& pcbnew = project["pcbnew"];
+  if (!pcbnew.contains("last_paths")) pcbnew["last_paths"] = Json::object();
+  if (!pcbnew["last_paths"].is_object()) return false;
+  pcbnew["last_paths"]["netlist"] = name + ".net";
+  Json& meta = project["meta"];
+  meta["filename"] = name + ".kicad_pro";
+  if (!meta.contains("version")) meta["version"] = 1;
+  *merged = project.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return true;
+}
+
+void update_kicad_project_file(const std::string& outdir, KicadProject* project, std::vector<std::string>* warnings) {
+  for (KicadFile& f : project->files) {
+    if (f.path != project->name + ".kicad_pro") continue;
+    const std::string path = path_in(outdir, f.path);
+    std::string existing;
+    if (!os_read_file(path.c_str(), &existing)) {
+      // None there yet is a new project; one there that cannot be read is kept.
+      if (errno != ENOENT && errno != ENOTDIR)
+        warnings->push_back("the project file " + shown(path) + " cannot be read (" + std::strerror(errno) +
+                            "); it is kept as it is");
+      return;
+    }
+    std::string merged;
+    if (!merge_kicad_project_file(existing, project->name, &merged)) {
+      warnings->push_back("the project file " + shown(path) +
+                          " is not the JSON object KiCad writes; it is kept as it is, so KiCad may not find the "
+                          "netlist or the footprints");
+      return;
+    }
+    f.contents = merged;
+    f.kept_when_present = false;
+    return;
+  }
 }
 
 bool write_kicad_project(const std::string& outdir, const KicadProject& project, std::string* error) {
-  // Folders made here are taken away again when the project is not written.
-  std::vector<std::string> made;
-  auto make_folder = [&](const std::string& dir) {
-    if (os_make_dir(dir.c_str())) {
-      made.push_back(dir);
-      return true;
-    }
-    if (errno == EEXIST) return true;
-    *error = "cannot make the folder " + dir + ": " + std::strerror(errno) + "; the project was not written";
-    return false;
-  };
-  auto undo_folders = [&]() {
-    for (auto dir = made.rbegin(); dir != made.rend(); ++dir) os_remove_dir(dir->c_str());
-  };
+  OsFileSet set{outdir, project.folders, {}};
+  for (const KicadFile& f : project.files) set.files.push_back({f.path, f.contents, f.kept_when_present});
+  OsFileSetFailure failure;
+  if (os_write_file_set(set, &failure)) return true;
+  const std::string reason = std::strerror(failure.error);
+  switch (failure.step) {
+    case OsFileSetStep::MAKE_FOLDER:
+      *error = "cannot make the folder " + failure.path + ": " + reason + "; the project was not written";
+      break;
+    case OsFileSetStep::LINKED_FOLDER:
+      *error = failure.path + " is a symbolic link, which could lead out of " + outdir +
+               "; nothing is written through it, so the project was not written";
+      break;
+    default:
+      *error = "cannot write " + failure.path + ": " + reason +
+               (failure.committed == 0 ? "; the project was not written" : "; only the files before it were written");
+  }
+  errno = failure.error;
+  return false;
+}
 
-  bool ok = make_folder(outdir);
-  for (const std::string& folder : project.folders) ok = ok && make_folder(path_in(outdir, folder));
-  std::vector<OsReplacingFile> files(project.files.size());
-  std::vector<unsigned char> kept(project.files.size(), 0);
-  for (size_t i = 0; ok && i < project.files.size(); ++i) {
-    const std::string path = path_in(outdir, project.files[i].path);
-    const std::string& contents = project.files[i].contents;
-    if (project.files[i].kept_when_present && os_can_open_for_reading(path.c_str())) {
-      kept[i] = 1;
+bool kicad_project_name(const std::string& schematic_name, std::string* name, std::string* why) {
+  static const std::string SIGNS = " -_.+,()[]{}!#&'@=";
+  std::string made;
+  bool usable = false;
+  for (size_t i = 0; i < schematic_name.size();) {
+    const unsigned char c = static_cast<unsigned char>(schematic_name[i]);
+    const size_t length = c >= 0x80 ? utf8_sequence(schematic_name, i) : 0;
+    const bool c1_control = length == 2 && c == 0xC2 && static_cast<unsigned char>(schematic_name[i + 1]) < 0xA0;
+    if (length && !c1_control) {
+      made.append(schematic_name, i, length);
+      usable = true;
+      i += length;
       continue;
     }
-    if (!os_replacing_open(path.c_str(), &files[i]) ||
-        !os_replacing_write(&files[i], contents.data(), contents.size()) || !os_replacing_close(&files[i])) {
-      if (files[i].error) errno = files[i].error;
-      *error = "cannot write " + path + ": " + std::strerror(errno) + "; the project was not written";
-      ok = false;
+    if (std::isalnum(c) && c < 0x80) {
+      made += static_cast<char>(c);
+      usable = true;
+    } else {
+      made += c < 0x80 && SIGNS.find(static_cast<char>(c)) != std::string::npos ? static_cast<char>(c) : '_';
     }
+    ++i;
   }
-  // Every file is whole on the medium; only now do they take their names.
-  for (size_t i = 0; ok && i < files.size(); ++i) {
-    if (kept[i]) continue;
-    if (!os_replacing_commit(&files[i])) {
-      *error = "cannot write " + path_in(outdir, project.files[i].path) + ": " + std::strerror(errno) +
-               (i == 0 ? "; the project was not written" : "; only the files before it were written");
-      ok = false;
-    }
+  const size_t first = made.find_first_not_of(" ."), last = made.find_last_not_of(" .");
+  made = first == std::string::npos ? std::string() : made.substr(first, last - first + 1);
+  if (!usable) {
+    *why = "the schematic's name " + shown(schematic_name) +
+           " has no letter or digit to name the project's files after; nothing was written";
+    return false;
   }
-  if (!ok) {
-    for (OsReplacingFile& f : files) os_replacing_abandon(&f);
-    undo_folders();
-  }
-  return ok;
+  *name = made;
+  return true;
 }
 
 bool export_kicad_project(const char* schematic_path, const char* outdir, std::vector<std::string>* warnings,
@@ -562,8 +564,15 @@ bool export_kicad_project(const char* schematic_path, const char* outdir, std::v
   std::string source = schematic_path;
   const size_t slash = source.rfind(OS_SEPARATOR);
   if (slash != std::string::npos) source.erase(0, slash + 1);
+  const std::string drawing_name = base_name_without_extension(schematic_path);
+  std::string name;
+  if (!kicad_project_name(drawing_name, &name, error)) return false;
+  if (name != drawing_name)
+    warnings->push_back("the project is named " + name + ": the schematic's name " + shown(drawing_name) +
+                        " holds characters that cannot stand in its file names or KiCad's library table");
   KicadProject project;
-  build_kicad_project(base_name_without_extension(schematic_path), source,
-                      path_in(folder_of(schematic_path), "defiles"), &project, warnings);
+  build_kicad_project(design_from_store(), name, source, path_in(folder_of(schematic_path), "defiles"), &project,
+                      warnings);
+  update_kicad_project_file(outdir, &project, warnings);
   return write_kicad_project(outdir, project, error);
 }

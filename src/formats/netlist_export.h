@@ -1,8 +1,7 @@
-// The netlist file of the drawing in the store.
+// The netlist file of a design.
 #pragma once
 #include <string>
 
-std::string format_netlist();
-// A component is exported unless a lower slot has the same designation
-// (exact comparison).
-bool first_with_designation(int slot);
+#include "formats/design.h"
+
+std::string format_netlist(const Design& design);

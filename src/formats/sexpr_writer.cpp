@@ -6,8 +6,8 @@ namespace {
 
 void begin_item(SexprWriter* w) { w->out += ' '; }
 
-// The length of the UTF-8 sequence starting at text[i], or 0 when the bytes
-// there are not one.
+}  // namespace
+
 size_t utf8_sequence(std::string_view text, size_t i) {
   const unsigned char lead = static_cast<unsigned char>(text[i]);
   size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
@@ -21,8 +21,6 @@ size_t utf8_sequence(std::string_view text, size_t i) {
     return 0;
   return length;
 }
-
-}  // namespace
 
 void sexpr_open(SexprWriter* w, std::string_view token, SexprPlace place) {
   if (!w->out.empty()) {

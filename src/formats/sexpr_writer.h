@@ -52,3 +52,6 @@ std::string sexpr_mm_text(SexprLength length);
 // The text between quotes as KiCad reads it: quote and backslash escaped,
 // control characters as blanks, bytes that are not UTF-8 taken as Latin-1.
 std::string sexpr_escaped(std::string_view text);
+// The length of the UTF-8 sequence of a character beyond ASCII starting at
+// text[i], or 0 when the bytes there are not one.
+size_t utf8_sequence(std::string_view text, size_t i);

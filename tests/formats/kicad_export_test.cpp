@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,16 +20,15 @@ namespace {
 
 using KicadNets = DrawingTest;
 
+// The design's components without footprints.
 std::vector<KicadComponent> first_components() {
   std::vector<KicadComponent> list;
-  for (int i = 1; i <= drawing_store.component_count; ++i) {
-    bool first = true;
-    for (int j = 1; j < i; ++j)
-      if (std::string(drawing_store.slots[j].designation) == drawing_store.slots[i].designation) first = false;
-    if (first) list.push_back({i, "", drawing_store.slots[i].pin_count});
-  }
+  for (const DesignComponent& c : design_from_store().components)
+    list.push_back({c.slot, "", c.pin_count, c.designation, c.name, c.definition_file, c.pin_count, c.pad_size_code});
   return list;
 }
+
+std::vector<DesignConnection> connections() { return design_from_store().connections; }
 
 // Nets as "name: A1 B2", one a line.
 std::string nets_text(const std::vector<KicadNet>& nets) {
@@ -50,7 +51,7 @@ TEST_F(KicadNets, PinsJoinedThroughOtherPinsAreOneNet) {
   add_connection(4, "C", 3, "A", 2);  // already joined
   add_connection(5, "A", 1, "A", 1);  // a pin to itself: still a net
   std::vector<std::string> warnings;
-  EXPECT_EQ(nets_text(kicad_nets(first_components(), &warnings)),
+  EXPECT_EQ(nets_text(kicad_nets(first_components(), connections(), &warnings)),
             "Net-(A-Pad1): A1\n"
             "Net-(A-Pad2): A2 B1 C3\n"
             "Net-(B-Pad2): B2 C1\n");
@@ -66,7 +67,7 @@ TEST_F(KicadNets, SharedDesignationsAndBadConnectionsAreLeftOutWithAWarning) {
   add_connection(3, "R1", 2, "X9", 1);   // no X9: the R1 end goes too
   add_connection(4, "R1", 0, "U1", 1);   // pin 0
   std::vector<std::string> warnings;
-  EXPECT_EQ(nets_text(kicad_nets(first_components(), &warnings)), "Net-(U1-Pad14): U114 R11\n");
+  EXPECT_EQ(nets_text(kicad_nets(first_components(), connections(), &warnings)), "Net-(U1-Pad14): U114 R11\n");
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_EQ(warnings[0], "connection 2 (U1 pin 15 to R1 pin 2) is left out: U1 has no pin 15 (it has 14)");
   EXPECT_EQ(warnings[1], "connection 3 (R1 pin 2 to X9 pin 1) is left out: no component is designated X9");
@@ -82,7 +83,7 @@ TEST_F(KicadNets, PinsBeyondTheFootprintsPadsAreLeftOut) {
   components[0].footprint = "TO92_PAD0p07in";
   components[0].pad_count = 3;
   std::vector<std::string> warnings;
-  EXPECT_EQ(nets_text(kicad_nets(components, &warnings)), "Net-(Q1-Pad3): Q13 R12\n");
+  EXPECT_EQ(nets_text(kicad_nets(components, connections(), &warnings)), "Net-(Q1-Pad3): Q13 R12\n");
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "connection 1 (Q1 pin 4 to R1 pin 1) is left out: Q1's footprint TO92_PAD0p07in has no pad 4");
 }
@@ -103,6 +104,103 @@ TEST(KicadNames, FootprintNamesAndQuoting) {
       {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80"},  // a surrogate is no character
   };
   for (const Case& c : cases) EXPECT_EQ(kicad_quoted(c.given), c.quoted) << c.given;
+}
+
+TEST(KicadNames, TheProjectNameIsMadeOnceFromTheSchematicsName) {
+  struct Case {
+    const char* given;
+    const char* name;
+  } cases[] = {
+      {"EXAMPLE", "EXAMPLE"},
+      {"my amp (v2), rev. B", "my amp (v2), rev. B"},
+      {"${HOME}", "_{HOME}"},  // KiCad's table would expand ${...}
+      {"%PATH%", "_PATH_"},
+      {"a\nb", "a_b"},
+      {"x\xff" "y", "x_y"},                      // not UTF-8
+      {"\xc3\xa9tage \xce\xa9", "\xc3\xa9tage \xce\xa9"},  // UTF-8 kept
+      {"C\xc2\x85", "C__"},                      // a C1 control
+      {"back\\slash:colon", "back_slash_colon"},
+      {"odd \"names\"", "odd _names_"},
+      {" .hidden. ", "hidden"},
+  };
+  for (const Case& c : cases) {
+    std::string name, why;
+    EXPECT_TRUE(kicad_project_name(c.given, &name, &why)) << c.given;
+    EXPECT_EQ(name, c.name) << c.given;
+  }
+  for (const char* refused : {"", "$$$", " . ", "\x1b[$]"}) {
+    std::string name = "unchanged", why;
+    EXPECT_FALSE(kicad_project_name(refused, &name, &why)) << refused;
+    EXPECT_EQ(name, "unchanged");
+    EXPECT_NE(why.find("has no letter or digit"), std::string::npos) << why;
+  }
+  std::string name, why;
+  kicad_project_name("\x1b[$]", &name, &why);
+  EXPECT_EQ(why, "the schematic's name \\x1B[$] has no letter or digit to name the project's files after; "
+                 "nothing was written");
+}
+
+TEST(KicadProjectFile, ANewOneAndOneKicadWroteWithWhatTheExportOwnsSet) {
+  EXPECT_EQ(format_kicad_project_file("AMP"),
+            "{\n  \"meta\": {\n    \"filename\": \"AMP.kicad_pro\",\n    \"version\": 1\n  },\n"
+            "  \"pcbnew\": {\n    \"last_paths\": {\n      \"netlist\": \"AMP.net\"\n    }\n  }\n}\n");
+  // As KiCad writes it: its own keys, order and numbers stay as they are.
+  const std::string kicads =
+      "{\n"
+      "  \"board\": {\n"
+      "    \"design_settings\": {\n"
+      "      \"rules\": {\n"
+      "        \"min_clearance\": 0.3,\n"
+      "        \"min_hole_to_hole\": 0.25\n"
+      "      },\n"
+      "      \"track_widths\": []\n"
+      "    }\n"
+      "  },\n"
+      "  \"meta\": {\n"
+      "    \"filename\": \"OLD.kicad_pro\",\n"
+      "    \"version\": 1\n"
+      "  },\n"
+      "  \"pcbnew\": {\n"
+      "    \"last_paths\": {\n"
+      "      \"gencad\": \"\",\n"
+      "      \"netlist\": \"../elsewhere.net\"\n"
+      "    },\n"
+      "    \"page_layout_descr_file\": \"\"\n"
+      "  },\n"
+      "  \"sheets\": [\n"
+      "    [\n"
+      "      \"e63e39d7-6ac0-4ffd-8aa3-1841a4541b55\",\n"
+      "      \"\"\n"
+      "    ]\n"
+      "  ]\n"
+      "}\n";
+  std::string merged;
+  ASSERT_TRUE(merge_kicad_project_file(kicads, "AMP", &merged));
+  std::string want = kicads;
+  want.replace(want.find("OLD.kicad_pro"), 13, "AMP.kicad_pro");
+  want.replace(want.find("../elsewhere.net"), 16, "AMP.net");
+  EXPECT_EQ(merged, want);
+  // What is missing is added after what is there.
+  ASSERT_TRUE(merge_kicad_project_file("{\"board\": {}}", "AMP", &merged));
+  EXPECT_EQ(merged, "{\n  \"board\": {},\n  \"meta\": {\n    \"filename\": \"AMP.kicad_pro\",\n    \"version\": 1\n  },\n"
+                    "  \"pcbnew\": {\n    \"last_paths\": {\n      \"netlist\": \"AMP.net\"\n    }\n  }\n}\n");
+  for (const char* damaged : {"", "{", "[]", "{\"meta\": 3}", "{\"pcbnew\": {\"last_paths\": []}}", "{} trailing",
+                              "{\"meta\": {\"filename\": \"\xff\"}}"}) {
+    merged = "unchanged";
+    EXPECT_FALSE(merge_kicad_project_file(damaged, "AMP", &merged)) << damaged;
+    EXPECT_EQ(merged, "unchanged");
+  }
+}
+
+// The writers read only the design they are given, not the store.
+TEST(KicadDesign, TheDesignGivenIsAllThatCounts) {
+  const std::vector<KicadComponent> components = {{7, "", 2, "R1", "load", "AXIAL2.DEF", 2, 1},
+                                                   {9, "", 3, "Q1", "npn", "TO92.DEF", 3, 2}};
+  const std::vector<DesignConnection> wires = {{"R1", 2, "Q1", 3}, {"Q1", 4, "R1", 1}};
+  std::vector<std::string> warnings;
+  EXPECT_EQ(nets_text(kicad_nets(components, wires, &warnings)), "Net-(R1-Pad2): R12 Q13\n");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "connection 2 (Q1 pin 4 to R1 pin 1) is left out: Q1 has no pin 4 (it has 3)");
 }
 
 PinLayoutContents layout_of(const char* text) {
@@ -243,7 +341,7 @@ TEST_F(KicadProjectTest, AMissingDefinitionFileLeavesTheComponentWithoutAFootpri
   add_connection(1, "R1", 2, "Q1", 3);
   KicadProject project;
   std::vector<std::string> warnings;
-  build_kicad_project("amp \"x\"", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "amp \"x\"", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "Q1 has no footprint: its definition file " + dir_ +
                              "/defiles/TO92.DEF cannot be read (No such file or directory)");
@@ -269,7 +367,7 @@ TEST_F(KicadProjectTest, AFailedFileLeavesNoHalfProject) {
   copy_field(drawing_store.slots[1].definition_file, DEFINITION_FILE_CAPACITY, "AXIAL2.DEF");
   KicadProject project;
   std::vector<std::string> warnings;
-  build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
 
   // The footprint folder's name taken by a file: the first file fails, so
   // the folder made for the project is gone again.
@@ -306,26 +404,112 @@ TEST_F(KicadProjectTest, AnExportAgainKeepsTheProjectFileKicadWrote) {
   copy_field(drawing_store.slots[2].definition_file, DEFINITION_FILE_CAPACITY, "AXIAL2.DEF");
   KicadProject project;
   std::vector<std::string> warnings;
-  build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
   const std::string out = dir_ + "/out";
   std::string error;
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
   EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
 
+  // What KiCad wrote stays; the file's own name and the netlist's are the export's.
   const std::string kicads = "{\n  \"board\": {\"design_settings\": {\"rules\": {\"min_clearance\": 0.3}}}\n}\n";
   std::ofstream(out + "/AMP.kicad_pro") << kicads;
   add_connection(1, "R1", 2, "R2", 1);
-  build_kicad_project("AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  update_kicad_project_file(out, &project, &warnings);
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
-  EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), kicads);
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_EQ(read_path(out + "/AMP.kicad_pro"),
+            "{\n  \"board\": {\n    \"design_settings\": {\n      \"rules\": {\n        \"min_clearance\": 0.3\n"
+            "      }\n    }\n  },\n  \"meta\": {\n    \"filename\": \"AMP.kicad_pro\",\n    \"version\": 1\n  },\n"
+            "  \"pcbnew\": {\n    \"last_paths\": {\n      \"netlist\": \"AMP.net\"\n    }\n  }\n}\n");
   EXPECT_EQ(read_path(out + "/AMP.net"), file_named(project, "AMP.net")->contents);
   EXPECT_NE(read_path(out + "/AMP.net").find("(node (ref \"R2\") (pin \"1\"))"), std::string::npos);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 4);
 
+  // A damaged one is kept as it is, with a warning.
+  std::ofstream(out + "/AMP.kicad_pro", std::ios::trunc) << "{ \"board\": ";
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  update_kicad_project_file(out, &project, &warnings);
+  ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
+  EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), "{ \"board\": ");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "the project file " + out +
+                             "/AMP.kicad_pro is not the JSON object KiCad writes; it is kept as it is, so KiCad may "
+                             "not find the netlist or the footprints");
+  warnings.clear();
+
   // Taken away, it is written again.
   std::filesystem::remove(out + "/AMP.kicad_pro");
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  update_kicad_project_file(out, &project, &warnings);
   ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
+  EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(read_path(out + "/AMP.kicad_pro"), file_named(project, "AMP.kicad_pro")->contents);
+}
+
+// Definition files whose names differ only in letter case are different
+// parts: their footprints must not share a file on a disk that ignores case.
+// A backslash goes into no file name.
+TEST_F(KicadProjectTest, FootprintNamesDifferWithoutRegardToCaseAndHoldNoBackslash) {
+  const std::string axial = library_file("AXIAL2.DEF"), to92 = library_file("TO92.DEF");
+  std::ofstream(dir_ + "/defiles/ax.def") << axial;
+  std::ofstream(dir_ + "/defiles/AX.DEF") << to92;
+  std::ofstream(dir_ + "/defiles/a\\b.def") << axial;
+  const char* files[] = {"ax.def", "AX.DEF", "a\\b.def", "AX.DEF"};
+  for (int i = 0; i < 4; ++i) {
+    place_component(static_cast<int16_t>(i + 1), "part", ("P" + std::to_string(i + 1)).c_str(), 2, 1, i, 0);
+    copy_field(drawing_store.slots[i + 1].definition_file, DEFINITION_FILE_CAPACITY, files[i]);
+  }
+  KicadProject project;
+  std::vector<std::string> warnings;
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  ASSERT_EQ(project.components.size(), 4u);
+  EXPECT_EQ(project.components[0].footprint, "ax_PAD0p06in");
+  EXPECT_EQ(project.components[1].footprint, "AX_PAD0p06in_2");
+  EXPECT_EQ(project.components[2].footprint, "a_b_PAD0p06in");
+  EXPECT_EQ(project.components[3].footprint, "AX_PAD0p06in_2");  // the same file, the same footprint
+  std::set<std::string> folded;
+  for (const KicadFile& f : project.files) {
+    std::string lower = f.path;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(folded.insert(lower).second) << f.path;
+    EXPECT_EQ(f.path.find('\\'), std::string::npos) << f.path;
+  }
+  EXPECT_EQ(project.files.size(), 6u);  // three footprints, the table, the netlist, the project file
+  // TO92's three pads under the second name.
+  EXPECT_NE(file_named(project, "AMP.pretty/AX_PAD0p06in_2.kicad_mod")->contents.find("(pad \"3\""),
+            std::string::npos);
+}
+
+// An existing AMP.pretty that is a link to a folder elsewhere is refused,
+// naming it; a footprint file that is a link is replaced, its target kept.
+TEST_F(KicadProjectTest, NothingIsWrittenThroughALinkOutOfTheProjectFolder) {
+  place_component(1, "r", "R1", 2, 1, 0, 0);
+  copy_field(drawing_store.slots[1].definition_file, DEFINITION_FILE_CAPACITY, "AXIAL2.DEF");
+  KicadProject project;
+  std::vector<std::string> warnings;
+  build_kicad_project(design_from_store(), "AMP", "AMP.SCH", dir_ + "/defiles", &project, &warnings);
+  const std::string out = dir_ + "/out", elsewhere = dir_ + "/elsewhere";
+  std::filesystem::create_directory(out);
+  std::filesystem::create_directory(elsewhere);
+  std::ofstream(elsewhere + "/AXIAL2_PAD0p06in.kicad_mod") << "someone else's";
+  std::filesystem::create_directory_symlink(elsewhere, out + "/AMP.pretty");
+  std::string error;
+  EXPECT_FALSE(write_kicad_project(out, project, &error));
+  EXPECT_EQ(error, out + "/AMP.pretty is a symbolic link, which could lead out of " + out +
+                       "; nothing is written through it, so the project was not written");
+  EXPECT_EQ(read_path(elsewhere + "/AXIAL2_PAD0p06in.kicad_mod"), "someone else's");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), std::filesystem::directory_iterator()), 1);
+
+  std::filesystem::remove(out + "/AMP.pretty");
+  std::filesystem::create_directory(out + "/AMP.pretty");
+  std::filesystem::create_symlink(elsewhere + "/AXIAL2_PAD0p06in.kicad_mod",
+                                  out + "/AMP.pretty/AXIAL2_PAD0p06in.kicad_mod");
+  ASSERT_TRUE(write_kicad_project(out, project, &error)) << error;
+  EXPECT_FALSE(std::filesystem::is_symlink(out + "/AMP.pretty/AXIAL2_PAD0p06in.kicad_mod"));
+  EXPECT_EQ(read_path(out + "/AMP.pretty/AXIAL2_PAD0p06in.kicad_mod"), project.files[0].contents);
+  EXPECT_EQ(read_path(elsewhere + "/AXIAL2_PAD0p06in.kicad_mod"), "someone else's");
 }
 
 }  // namespace

@@ -143,10 +143,16 @@ def expected_groups(parts, connections):
 # --- KiCad's side.
 
 def library_path(project):
+    """The library's folder as KiCad expands the table's entry (its
+    variables, ${KIPRJMOD} the project's folder)."""
     table = sexpr(open(os.path.join(project, "fp-lib-table")).read())
     for lib in children(table, "lib"):
         if child(lib, "name")[1] == "velmora":
-            return child(lib, "uri")[1].replace("${KIPRJMOD}", project)
+            os.environ["KIPRJMOD"] = project
+            path = pcbnew.ExpandEnvVarSubstitutions(child(lib, "uri")[1], None)
+            if not os.path.isdir(path):
+                fail("the table's library %s is no folder of the project" % path)
+            return path
     fail("fp-lib-table has no library velmora")
     return None
 
@@ -280,13 +286,14 @@ def drc_violations(board, work):
     return count, text
 
 
-def check_project(velmora, schematic, work, label, run_drc, picture=None, expected_errors=()):
+def check_project(velmora, schematic, work, label, run_drc, picture=None, expected_errors=(), name=None):
+    """name: the project's, when the schematic's name had to change."""
     out = os.path.join(work, label)
     run = subprocess.run([velmora, "export-kicad", schematic, out], capture_output=True, text=True)
     if run.returncode != 0:
         fail("%s: export-kicad failed: %s" % (label, run.stderr))
         return
-    name = os.path.splitext(os.path.basename(schematic))[0]
+    name = name or os.path.splitext(os.path.basename(schematic))[0]
     for f in ["%s.kicad_pro" % name, "%s.net" % name, "fp-lib-table", "%s.pretty" % name]:
         if not os.path.exists(os.path.join(out, f)):
             fail("%s: %s missing" % (label, f))
@@ -328,21 +335,27 @@ def check_project(velmora, schematic, work, label, run_drc, picture=None, expect
         print("%s: design-rule check: %d violations" % (label, count))
     if picture:
         plot(board, out, picture)
-    check_export_again(velmora, schematic, out, label)
+    check_export_again(velmora, schematic, out, label, name)
 
 
-def check_export_again(velmora, schematic, out, label):
+def check_export_again(velmora, schematic, out, label, name):
     """The board's setup, which KiCad keeps in the project file, outlives an
     export again into the same project."""
-    name = os.path.splitext(os.path.basename(schematic))[0]
     path = os.path.join(out, name + ".kicad_pcb")
     board = pcbnew.BOARD()
     board.GetDesignSettings().m_MinClearance = pcbnew.FromMM(0.3)
     pcbnew.SaveBoard(path, board)  # the project file too, as KiCad writes it
+    project_file = os.path.join(out, name + ".kicad_pro")
+    kicads = json.load(open(project_file, encoding="utf-8"))
     run = subprocess.run([velmora, "export-kicad", schematic, out], capture_output=True, text=True)
     if run.returncode != 0:
         fail("%s: export-kicad again failed: %s" % (label, run.stderr))
         return
+    # Everything KiCad wrote is there still; only the export's own two values are set.
+    kicads["meta"]["filename"] = name + ".kicad_pro"
+    kicads.setdefault("pcbnew", {}).setdefault("last_paths", {})["netlist"] = name + ".net"
+    if json.load(open(project_file, encoding="utf-8")) != kicads:
+        fail("%s: the export again changed more of the project file than its file name and netlist" % label)
     # Read back by a KiCad of its own: this one keeps the project it saved.
     read = subprocess.run([sys.executable, "-c", "import sys, pcbnew\n"
                            "print(pcbnew.ToMM(pcbnew.LoadBoard(sys.argv[1]).GetDesignSettings().m_MinClearance))",
@@ -413,14 +426,16 @@ def starter_parts_schematic(work):
     connections between them."""
     shutil.copytree(os.path.join(LIBRARY, "defiles"), os.path.join(work, "defiles"))
     files = [("AXIAL2.DEF", "R", 2), ("TO92.DEF", "Q", 3), ("DIP8.DEF", "U", 8), ("DIP14.DEF", "U", 14),
-             ("DIP16.DEF", "U", 16), ("SINGLE.DEF", "TP", 1)]
+             ("DIP16.DEF", "U", 16), ("SINGLE.DEF", "TP", 1), ("LED5.DEF", "D", 2), ("RADCAP.DEF", "C", 2),
+             ("POT3.DEF", "RV", 3), ("SW2.DEF", "SW", 2), ("HDR2.DEF", "J", 2), ("HDR3.DEF", "J", 3)]
     parts = []
     for k, (deff, letter, pins) in enumerate(files):
         for pad in range(4):
             parts.append(("%s at %d" % (deff, pad), "%s%d" % (letter, 10 * k + pad + 1), deff, pins, pad))
     connections = [("R1", 2, "Q11", 2), ("Q11", 1, "U21", 4), ("U21", 8, "U31", 14), ("U31", 7, "U41", 8),
                    ("U41", 16, "R2", 1), ("R2", 2, "TP51", 1), ("U24", 1, "U21", 1), ("U24", 8, "R1", 1),
-                   ("Q14", 3, "U44", 16), ("TP54", 1, "R4", 2)]
+                   ("Q14", 3, "U44", 16), ("TP54", 1, "R4", 2), ("D61", 2, "C71", 1), ("C71", 2, "RV81", 2),
+                   ("RV81", 3, "SW91", 1), ("SW91", 2, "J111", 3), ("J101", 1, "D64", 1), ("J104", 2, "R1", 1)]
     return write_schematic(os.path.join(work, "PARTS.SCH"), parts, connections)
 
 
@@ -438,6 +453,14 @@ def odd_names_schematic(work):
     return write_schematic(os.path.join(folder, 'odd "names".SCH'), parts, connections)
 
 
+def variable_name_schematic(work):
+    """The example under a name that KiCad's library table would expand."""
+    folder = os.path.join(work, "variable")
+    shutil.copytree(os.path.join(LIBRARY, "defiles"), os.path.join(folder, "defiles"))
+    shutil.copy(os.path.join(LIBRARY, "EXAMPLE.SCH"), os.path.join(folder, "${HOME}.SCH"))
+    return os.path.join(folder, "${HOME}.SCH")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--velmora", required=True)
@@ -450,7 +473,8 @@ def main():
                       os.path.abspath(args.picture) if args.picture else None)
         check_project(velmora, starter_parts_schematic(work), work, "starter-parts", True)
         check_project(velmora, odd_names_schematic(work), work, "odd-names", False,
-                      expected_errors=["No footprint defined for symbol U9"])
+                      expected_errors=["No footprint defined for symbol U9"], name="odd _names_")
+        check_project(velmora, variable_name_schematic(work), work, "variable-name", False, name="_{HOME}")
     finally:
         if not os.environ.get("VELMORA_KEEP_TEMP"):
             shutil.rmtree(work, ignore_errors=True)

@@ -312,4 +312,59 @@ INSTANTIATE_TEST_SUITE_P(
                      "cannot make the folder file/out: Not a directory; the project was not written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One project name for the files and the library table alike, made from the
+// schematic's name: KiCad must find the footprints where the table says.
+struct KicadNameCase {
+  const char* name;
+  const char* schematic;  // as it is on disk
+  const char* project;    // nullptr: refused
+  const char* said;
+};
+
+class KicadProjectName : public ::testing::TestWithParam<KicadNameCase> {};
+
+TEST_P(KicadProjectName, OneNameForTheFilesAndTheTable) {
+  const KicadNameCase& c = GetParam();
+  TempDir dir;
+  write_file(dir.file(c.schematic), LONE_RESISTOR);
+  std::filesystem::create_directory(dir.file("defiles"));
+  write_file(dir.file("defiles/AXIAL2.DEF"), read_file(LIBRARY + "/defiles/AXIAL2.DEF"));
+  std::string output;
+  const int status = convert(dir, "export-kicad '" + std::string(c.schematic) + "' out", &output);
+  if (!c.project) {
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(output, std::string("velmora: ") + c.said + "\n");
+    EXPECT_FALSE(file_exists(dir.file("out")));
+    return;
+  }
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_EQ(output.substr(0, output.find('\n') + 1), std::string("velmora: warning: ") + c.said + "\n");
+  const std::string p = c.project;
+  EXPECT_EQ(files_under(dir.file("out")),
+            (std::vector<std::string>{p + ".kicad_pro", p + ".net", p + ".pretty/AXIAL2_PAD0p06in.kicad_mod",
+                                      "fp-lib-table"}));
+  EXPECT_NE(read_file(dir.file("out/fp-lib-table")).find("(uri \"${KIPRJMOD}/" + p + ".pretty\")"),
+            std::string::npos);
+  const std::string project = read_file(dir.file("out/" + p + ".kicad_pro"));
+  EXPECT_NE(project.find("\"filename\": \"" + p + ".kicad_pro\""), std::string::npos) << project;
+  EXPECT_NE(project.find("\"netlist\": \"" + p + ".net\""), std::string::npos) << project;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KicadProjectName,
+    ::testing::Values(
+        KicadNameCase{"AVariable", "${HOME}.SCH", "_{HOME}",
+                      "the project is named _{HOME}: the schematic's name ${HOME} holds characters that cannot stand "
+                      "in its file names or KiCad's library table"},
+        KicadNameCase{"ANewLine", "a\nb.SCH", "a_b",
+                      "the project is named a_b: the schematic's name a\\x0Ab holds characters that cannot stand in "
+                      "its file names or KiCad's library table"},
+        KicadNameCase{"NotUtf8", "amp\xff.SCH", "amp_",
+                      "the project is named amp_: the schematic's name amp\\xFF holds characters that cannot stand in "
+                      "its file names or KiCad's library table"},
+        KicadNameCase{"NothingLeft", "$$.SCH", nullptr,
+                      "the schematic's name $$ has no letter or digit to name the project's files after; nothing was "
+                      "written"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

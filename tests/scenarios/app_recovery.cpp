@@ -1,6 +1,7 @@
 // The recovery file: editors killed while they wait, and what the next start
-// in their folder offers; normal ends; damaged files; an unwritable folder;
-// two editors in one folder; Ctrl+S.
+// in their folder offers; records of a long command kept one by one; normal
+// ends; damaged files and names that lead out of the folder; an unwritable
+// folder; two editors in one folder; Ctrl+S.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include "app/startup.h"
 #include "platform/headless/headless.h"
 #include "platform/window_backend.h"
+#include "scenarios/components_fixture.h"
 #include "store/store.h"
 #include "support/scenario.h"
 #include "ui/session.h"
@@ -96,7 +98,7 @@ bool running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 std::string saved_directly(const std::string& script, const std::vector<std::string>& files = {},
                            const std::vector<std::string>& args = {}) {
   TempDir direct;
-  for (const std::string& f : files) fs::copy_file(f, direct.file(fs::path(f).filename().string()));
+  for (const std::string& f : files) fs::copy(f, direct.file(fs::path(f).filename().string()), fs::copy_options::recursive);
   EXPECT_EQ(run_velmora(direct.path(), "key Space\n" + script + save("direct"), args), 0);
   return read_file(direct.file("DIRECT.SCH"));
 }
@@ -128,6 +130,45 @@ TEST(Recovery, AKilledEditorsChangesComeBackAndSaveByteForByte) {
   EXPECT_FALSE(screen_contains(QUESTION_START));
   EXPECT_EQ(read_file(killed.dir.file("BACK.SCH")), killed.expected);
   EXPECT_EQ(recovery_files(killed.dir.path()), std::vector<std::string>{});
+}
+
+TEST(Recovery, EachConnectionOfALongVisitIsKeptAsItIsAccepted) {
+  TempDir dir, model;
+  const std::vector<std::string> start = components_fixture::load_at_start(dir, components_fixture::TWO_PARTS);
+  components_fixture::load_at_start(model, components_fixture::TWO_PARTS);
+  const std::string six = saved_directly(components_fixture::connection_keys(6), {model.file("START.SCH")}, start);
+  std::string six_then_more = components_fixture::connection_keys(6);
+  // Yes to another after the sixth, and the seventh's components picked.
+  six_then_more.replace(six_then_more.rfind("key Esc\nkey N\n"), std::string::npos,
+                        "key Enter\nwclick 2 1.5\nwclick 5 1.5\n");
+  pid_t pid = start_paused(dir.path(), "key Space\n" + six_then_more, start);
+  EXPECT_TRUE(wait_for_kept(dir.path(), six)) << "the six connections are not in the recovery file";
+  EXPECT_TRUE(running(pid)) << "the editor is still inside Make Connection";
+  kill_editor(pid);
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\n"), 0);
+  EXPECT_TRUE(screen_contains(question_for("START.SCH")));
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\nkey y\n" + save("back")), 0);
+  EXPECT_EQ(drawing_store.connection_count, 6);
+  EXPECT_EQ(read_file(dir.file("BACK.SCH")), six);
+}
+
+TEST(Recovery, EachComponentOfALongVisitIsKeptAsItIsAccepted) {
+  TempDir dir;
+  components_fixture::install_fixtures(dir);
+  components_fixture::Entry first, second;
+  first.label = second.label = false;
+  second.designation = "R2";
+  second.place_x = 5;
+  const std::string two = "menu Components > Place Component\nkey A\n" + components_fixture::entry_keys(first) +
+                          "key Enter\n" + components_fixture::entry_keys(second);
+  const std::string expected = saved_directly(two + "key Esc\nkey N\n", {dir.file("defiles"), dir.file("diagrams")});
+  // Killed while the third one's name is asked.
+  pid_t pid = start_paused(dir.path(), "key Space\n" + two + "key Enter\ntype Thi\n");
+  EXPECT_TRUE(wait_for_kept(dir.path(), expected)) << "the two components are not in the recovery file";
+  kill_editor(pid);
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\nkey y\n" + save("back")), 0);
+  EXPECT_EQ(drawing_store.component_count, 2);
+  EXPECT_EQ(read_file(dir.file("BACK.SCH")), expected);
 }
 
 // utime plus stime of a process, in clock ticks.
@@ -302,6 +343,32 @@ INSTANTIATE_TEST_SUITE_P(
                                                        read_file(EXAMPLE), false},
                       DamageCase{"Empty", "", false}),
     [](const auto& info) { return std::string(info.param.test_name); });
+
+// A name line that leads out of the folder is not the drawing's name: the
+// drawing is offered under the start-up's name, a box says why, and Ctrl+S
+// after Y asks Save Diagram's questions instead of writing there.
+TEST(Recovery, ANameThatLeadsOutOfTheFolderIsRefusedAndTheDrawingComesUnderTheStartUpName) {
+  for (const std::string name : {"../x.SCH", "/dev/zero", "/x.SCH", "sub/x.SCH", "..", "a\\b.SCH"}) {
+    SCOPED_TRACE(name);
+    TempDir outer;
+    const std::string folder = outer.file("work");
+    fs::create_directories(folder + "/sub");
+    const std::string schematic = read_file(EXAMPLE);
+    write_file(folder + "/.velmora-77.recovery", "Velmora recovery\r\n" + name + "\r\n" + schematic);
+    ASSERT_EQ(run_in_process(folder, "key Space\n"), 0);
+    EXPECT_TRUE(screen_contains("The unsaved drawing was named " + name + ","));
+    EXPECT_TRUE(screen_contains("which is no file name in this folder."));
+    EXPECT_TRUE(screen_contains("It is offered as temp1111.sch."));
+    ASSERT_EQ(run_in_process(folder, "key Space\nkey Enter\n"), 0);
+    EXPECT_TRUE(screen_contains(question_for("temp1111.sch")));
+    ASSERT_EQ(run_in_process(folder, "key Space\nkey Enter\nkey y\nkey Ctrl+S\ntype kept\nkey Enter\nkey y\n"), 0);
+    EXPECT_STREQ(current_file_name, "kept.sch");
+    EXPECT_EQ(read_file(folder + "/KEPT.SCH"), schematic);
+    EXPECT_FALSE(file_exists(outer.file("x.SCH")));
+    EXPECT_FALSE(file_exists(folder + "/sub/x.SCH"));
+    EXPECT_EQ(recovery_files(folder), std::vector<std::string>{});
+  }
+}
 
 // A folder nobody can write in, even the root user, whom permission bits
 // do not stop: the system's own.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/undo_history.h"
+#include "scenarios/components_fixture.h"
 #include "store/store.h"
 #include "support/scenario.h"
 #include "ui/session.h"
@@ -179,6 +180,53 @@ TEST(Undo, ADrawingPadVisitIsNoChangeOfItsOwn) {
   // The line drawn before the pad is what Ctrl+Z takes back, then nothing.
   EXPECT_EQ(d.saved("UNDONE.SCH"), d.saved("BEFORE.SCH"));
   EXPECT_EQ(prompt_line(), note("Nothing to undo"));
+}
+
+// A visit of Make Connection or of the component list is as many changes as
+// it accepted records: one Ctrl+Z takes back the last connection (with its
+// wire) or the last component entered, not the whole visit.
+TEST(Undo, EachRecordOfALongVisitIsAStepOfItsOwn) {
+  using namespace components_fixture;
+  TempDir dir;
+  const std::vector<std::string> start = load_at_start(dir, TWO_PARTS);
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\n" + connection_keys(1) + save("one"), start), 0);
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\n" + connection_keys(2) + save("two"), start), 0);
+  ASSERT_EQ(run_in_process(dir.path(),
+                           "key Space\n" + connection_keys(3) + save("three") + UNDO + save("undone") + UNDO +
+                               save("undone2") + REDO + save("redone") + REDO,
+                           start),
+            0);
+  EXPECT_EQ(prompt_line(), note("Redone: Make Connection"));
+  EXPECT_EQ(read_file(dir.file("UNDONE.SCH")), read_file(dir.file("TWO.SCH")));
+  EXPECT_EQ(read_file(dir.file("UNDONE2.SCH")), read_file(dir.file("ONE.SCH")));
+  EXPECT_EQ(read_file(dir.file("REDONE.SCH")), read_file(dir.file("TWO.SCH")));
+  EXPECT_EQ(drawing_store.connection_count, 3);
+  EXPECT_EQ(undo_usage().undo_count, 3);
+
+  TempDir parts;
+  install_fixtures(parts);
+  Entry first, second;
+  first.label = second.label = false;
+  second.designation = "R2";
+  second.place_x = 5;
+  ASSERT_EQ(run_in_process(parts.path(), "key Space\nmenu Components > Place Component\nkey A\n" + entry_keys(first) +
+                                             "key Enter\n" + entry_keys(second) + "key Esc\nkey N\n" + UNDO),
+            0);
+  EXPECT_EQ(prompt_line(), note("Undone: Place Component"));
+  ASSERT_EQ(drawing_store.component_count, 1);
+  EXPECT_STREQ(drawing_store.slots[1].designation, "R1");
+  EXPECT_EQ(undo_usage().undo_count, 1);
+
+  // R1 renamed, then R2 deleted, in one visit: the deletion goes first.
+  const std::string edit_then_delete = "menu Components > Place Component\nkey E\nkey A\ntype Renamed\nkey Enter\n"
+                                       "key H\nkey +\nkey D\ntype 1\nkey Enter\nkey Y\nkey N\n";
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\n" + edit_then_delete + UNDO, start), 0);
+  ASSERT_EQ(drawing_store.component_count, 2);
+  EXPECT_STREQ(drawing_store.slots[1].name, "Renamed");
+  ASSERT_EQ(run_in_process(dir.path(), "key Space\n" + edit_then_delete + UNDO + UNDO, start), 0);
+  ASSERT_EQ(drawing_store.component_count, 2);
+  EXPECT_STREQ(drawing_store.slots[1].name, "Part1");
+  EXPECT_EQ(undo_usage().redo_count, 2);
 }
 
 TEST(Undo, CommandsThatChangeNothingLeaveNothingToUndo) {

@@ -123,6 +123,21 @@ TEST_F(Workspace, ASchematicNamedBesideItIsTakenFromWhereTheProgramStarted) {
   EXPECT_GT(drawing_store.component_count, 0);
 }
 
+TEST_F(Workspace, ABareNameTheStartFolderLacksIsTheWorkspaces) {
+  std::string output;
+  ASSERT_EQ(run_velmora(started_in_.path(), "key Space\n", {"--workspace"}, &output), 0) << output;
+  // In any letter case, as every name is opened.
+  ASSERT_EQ(run_in_process(started_in_.path(), "key Space\n", {"--workspace", "example.sch"}), 0);
+  EXPECT_EQ(std::string(current_file_name), "example.sch");
+  ASSERT_GT(drawing_store.component_count, 1);
+  EXPECT_STREQ(drawing_store.slots[1].designation, "C1");
+  // One the start folder holds is still that one.
+  write_file(started_in_.file("EXAMPLE.SCH"), schematic({{"R9", 2, 1, 1, 3, 2}}, {}));
+  ASSERT_EQ(run_in_process(started_in_.path(), "key Space\n", {"--workspace", "EXAMPLE.SCH"}), 0);
+  ASSERT_EQ(drawing_store.component_count, 1);
+  EXPECT_STREQ(drawing_store.slots[1].designation, "R9");
+}
+
 TEST_F(Workspace, ADrawingOpenedFromElsewhereIsEditedInItsOwnFolder) {
   // As the desktop opens a file: by a full path far longer than a file name.
   TempDir documents;

@@ -122,4 +122,20 @@ inline std::string entry_keys(const Entry& e) {
   return s;
 }
 
+// Two components on the 0.25 snap of schematic(), and the keys of
+// connections from R1 pin 1 to R2 pin 2 entered in one visit of Make
+// Connection, each with one wire of its own, lower each time; every one but
+// the last answers Yes to another, and the last leaves the list.
+inline const std::vector<Part> TWO_PARTS = {{"R1", 2, 1, 1, 3, 2}, {"R2", 2, 4, 1, 6, 2}};
+
+inline std::string connection_keys(int count) {
+  std::string keys = "menu Nconnections > Make Connection\nkey A\n";
+  for (int i = 0; i < count; ++i) {
+    keys += "wclick 2 1.5\nwclick 5 1.5\ntype 1\nkey Enter\nkey Esc\ntype 2\nkey Enter\nkey Esc\nkey Enter\n";
+    keys += point("wclick", 3, 3 + 0.25f * i) + point("wclick", 4, 3 + 0.25f * i) + "key Esc\n";
+    keys += i + 1 < count ? "key Enter\n" : "key Esc\nkey N\n";
+  }
+  return keys;
+}
+
 }  // namespace components_fixture
