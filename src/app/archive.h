@@ -54,6 +54,10 @@ struct ArchiveOutcome {
 // Seconds on the monotonic clock, for rates and timeouts.
 double archive_clock();
 
+// The name the KiCad export gives the drawing's project (its files'
+// names), or "" when it refuses the drawing's name.
+std::string archive_kicad_name(const ArchiveDrawing& drawing);
+
 // The path of output i of a drawing, relative to OUTDIR.
 std::string archive_output_path(const ArchiveDrawing& drawing, int i);
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/kicad_export.h"
+
 namespace {
 
 std::string file_state(const std::string& path) {
@@ -55,12 +57,17 @@ std::string archive_stamp(const ArchiveDrawing& drawing, unsigned outputs, std::
                 file_state(drawing.source) + "\n" + drawing.defiles + "\n" + parts);
 }
 
+std::string archive_kicad_name(const ArchiveDrawing& drawing) {
+  std::string name, why;
+  return kicad_project_name(drawing.name, &name, &why) ? name : "";
+}
+
 bool archive_outputs_present(const std::string& outdir, const ArchiveDrawing& drawing, unsigned outputs) {
   for (int i = 0; i < ARCHIVE_OUTPUT_COUNT; ++i) {
     if (!(outputs >> i & 1)) continue;
     std::string path = outdir + "/" + archive_output_path(drawing, i);
-    // The KiCad folder is there when its project and netlist are.
-    if (i == ARCHIVE_KICAD) path += "/" + drawing.name + ".net";
+    // The KiCad folder is there when its netlist is.
+    if (i == ARCHIVE_KICAD) path += "/" + archive_kicad_name(drawing) + ".net";
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;
   }

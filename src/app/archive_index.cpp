@@ -94,7 +94,7 @@ void append_drawing(std::string* out, size_t number, const ArchiveDrawing& d, co
     for (int i = 0; i < ARCHIVE_OUTPUT_COUNT; ++i) {
       if (!(o.made >> i & 1)) continue;
       std::string path = archive_output_path(d, i);
-      if (i == ARCHIVE_KICAD) path += "/" + d.name + ".kicad_pro";
+      if (i == ARCHIVE_KICAD) path += "/" + archive_kicad_name(d) + ".kicad_pro";
       *out += "<a href=\"" + url_path(path) + "\">" + ARCHIVE_OUTPUTS[i].label + "</a> ";
     }
     *out += "</p>\n";

@@ -480,6 +480,13 @@ TEST(Archive, LinksAndNamesOtherToolsRefuseAreNamedAndNeverFollowedOut) {
   EXPECT_FALSE(fs::exists(dir.file("elsewhere/victim.dxf")));
   EXPECT_FALSE(fs::exists(dir.file("out/away")));
   EXPECT_NE(read_file(dir.file("out/index.html")).find("./c/odd%3Aname/odd%3Aname.dxf"), std::string::npos);
+
+  // A name the KiCad export changes: its project is linked, and found again.
+  ASSERT_EQ(run_command_line(dir.path(), "convert --to kicad archive/c out2", &output), 0) << output;
+  EXPECT_NE(read_file(dir.file("out2/index.html")).find("./odd%3Aname/kicad/odd_name.kicad_pro\""), std::string::npos);
+  EXPECT_TRUE(file_exists(dir.file("out2/odd:name/kicad/odd_name.kicad_pro")));
+  ASSERT_EQ(run_command_line(dir.path(), "convert --to kicad archive/c out2", &output), 0) << output;
+  EXPECT_EQ(drawing_in(report_of(dir.file("out2")), "odd:name")["status"], "unchanged");
 }
 
 }  // namespace
