@@ -462,6 +462,7 @@ TEST(Archive, LinksAndNamesOtherToolsRefuseAreNamedAndNeverFollowedOut) {
   fs::create_directory_symlink(dir.file("outside"), root + "/away");
   fs::create_symlink(root + "/a/FIRST.SCH", root + "/c/ALIAS.SCH");  // inside: taken
   put_example(root + "/c/odd:name.sch");
+  ASSERT_EQ(mkfifo((root + "/c/PIPE.SCH").c_str(), 0644), 0);
   // An output place that is a link out of OUTDIR is not written through.
   fs::create_directories(dir.file("out/b/Third"));
   fs::create_directories(dir.file("elsewhere"));
@@ -469,6 +470,9 @@ TEST(Archive, LinksAndNamesOtherToolsRefuseAreNamedAndNeverFollowedOut) {
   std::string output;
   EXPECT_EQ(run_command_line(dir.path(), "convert --to dxf archive out", &output), 1) << output;
   EXPECT_NE(output.find("the link archive/away leads out of the source archive (to " + dir.file("outside") + ")"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("archive/c/PIPE.SCH is not a file (a pipe, a device or a socket); it was not converted"),
             std::string::npos)
       << output;
   const json report = report_of(dir.file("out"));
