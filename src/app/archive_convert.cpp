@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -218,8 +219,10 @@ int run_archive_convert(int argc, char** argv) {
   jobs.outputs = options.outputs;
   jobs.parallel = options.parallel ? options.parallel : cores();
   if (const char* timeout = getenv("VELMORA_CONVERT_TIMEOUT")) jobs.timeout = atof(timeout) > 0 ? atof(timeout) : DEFAULT_TIMEOUT;
-  std::string work = (getenv("TMPDIR") && *getenv("TMPDIR") ? std::string(getenv("TMPDIR")) : std::string("/tmp")) +
-                     "/velmora-convert-XXXXXX";
+  std::error_code no_temporary;
+  std::string work = (std::filesystem::temp_directory_path(no_temporary) / "velmora-convert-XXXXXX").string();
+  // Without a temporary folder, the staging goes into OUTDIR, which is ours.
+  if (no_temporary) work = outdir + "/.velmora-convert-XXXXXX";
   if (!todo.empty()) {
     if (!mkdtemp(work.data())) {
       fprintf(stderr, "velmora convert: cannot make a working folder %s: %s\n", work.c_str(), strerror(errno));
@@ -249,7 +252,7 @@ int run_archive_convert(int argc, char** argv) {
   // Drawings refused before converting were not told about while it ran.
   if (!options.quiet)
     for (size_t k = found.drawings.size(); k < run.drawings.size(); ++k)
-        fprintf(stdout, "failed: %s: %s\n", run.drawings[k].source.c_str(), run.outcomes[k].error.c_str());
+      fprintf(stdout, "failed: %s: %s\n", run.drawings[k].source.c_str(), run.outcomes[k].error.c_str());
   bool failure = counts[2] > 0;
   for (const ArchiveProblem& p : run.problems) failure = failure || p.failure;
   printf("velmora convert: %zu drawings: %d converted, %d unchanged, %d failed, %zu warnings, in %.1f s; the index is %s/index.html\n",
