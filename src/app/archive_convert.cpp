@@ -60,7 +60,8 @@ bool parse_outputs(const std::string& list, unsigned* outputs, std::string* bad)
   return *outputs != 0;
 }
 
-// Returns 0 when the arguments are usable, else the exit status.
+// Returns 0 when the arguments are usable, -1 when the help was asked for,
+// else the exit status.
 int parse(int argc, char** argv, Options* o) {
   bool ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -80,6 +81,9 @@ int parse(int argc, char** argv, Options* o) {
       o->names.push_back(arg);
     } else if (arg == "--") {
       ended = true;
+    } else if (arg == "--help" || arg == "-h") {
+      printf("usage: %s\n", USAGE);
+      return -1;
     } else if (arg == "--force") {
       o->force = true;
     } else if (arg == "--quiet" || arg == "-q") {
@@ -166,7 +170,7 @@ void write_archive_usage(FILE* out, const char* prefix) { fprintf(out, "%s%s\n",
 
 int run_archive_convert(int argc, char** argv) {
   Options options;
-  if (int status = parse(argc, argv, &options)) return status;
+  if (int status = parse(argc, argv, &options)) return status < 0 ? 0 : status;
   const double started = archive_clock();
   ArchiveRun run;
   run.sources.assign(options.names.begin(), options.names.end() - 1);

@@ -220,6 +220,8 @@ TEST(Archive, TakesTheOptionsWithTheirValuesAttached) {
   // c/ has no parts of its own: the library's.
   EXPECT_NE(read_file(dir.file("out/c/FOURTH/FOURTH.csv")).find("TO92_PAD0p07in"), std::string::npos);
   EXPECT_TRUE(file_exists(dir.file("out/c/FOURTH/FOURTH.nlt")));
+  ASSERT_EQ(run_command_line(dir.path(), "convert --help", &output), 0);
+  EXPECT_EQ(output.substr(0, 38), "usage: velmora convert [-j N] [--to LI");
 }
 
 TEST(Archive, TheReportAndTheIndexHoldEveryDrawing) {
