@@ -103,19 +103,21 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 
 # The browser edition. Debian's emscripten optimiser finds its JavaScript
-# modules only through NODE_PATH.
+# modules only through NODE_PATH. WEB_BUILD may be relative to the checkout
+# or absolute.
+WEB_OUT = $(abspath $(WEB_BUILD))
 web: web-deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DVELMORA_WEB_OUT=$(CURDIR)/$(WEB_BUILD) > /dev/null
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)/cmake -j $(JOBS)
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_OUT)/cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DVELMORA_WEB_OUT=$(WEB_OUT) > /dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_OUT)/cmake -j $(JOBS)
 
 # Only the page's own files, not the build's.
 serve: web
-	/usr/bin/python3 tools/serve_web.py $(WEB_BUILD) $(PORT)
+	/usr/bin/python3 tools/serve_web.py $(WEB_OUT) $(PORT)
 
 # The browser suite: the page in headless Chromium against velmora --script.
 test-web: web build
-	/usr/bin/python3 tests/web/run_web_tests.py --site $(WEB_BUILD) --velmora $(BUILD)/velmora
+	/usr/bin/python3 tests/web/run_web_tests.py --site $(WEB_OUT) --velmora $(BUILD)/velmora
 
 # The KiCad export checked with KiCad 6's own pcbnew module: footprints
 # loaded, the netlist put on a new board, nets compared, design rules run.
@@ -127,7 +129,7 @@ test-kicad: kicad-deps build
 # regeneration against the desktop build measured in the same run).
 FULL_DRAWING_SCRIPT ?= $(CURDIR)/bench/scripts/full_drawing.py
 bench-web: web build
-	/usr/bin/python3 bench/web_figures.py $(WEB_BUILD) --velmora $(BUILD)/velmora --full-drawing-script $(FULL_DRAWING_SCRIPT)
+	/usr/bin/python3 bench/web_figures.py $(WEB_OUT) --velmora $(BUILD)/velmora --full-drawing-script $(FULL_DRAWING_SCRIPT)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz $(WEB_BUILD)

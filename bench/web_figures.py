@@ -22,8 +22,6 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 import browser  # noqa: E402
 
-PAGE_FILES = ['index.html', 'page.js', 'page.css', 'zip.js', 'convert.js', 'velmora.js', 'velmora.wasm', 'velmora.data',
-              'velmora.webmanifest', 'velmora.svg', 'service-worker.js']
 LOAD_FULL = 'key Space\nmenu File > Load Diagram\ntype full\nkey Enter\nkey y\n'
 REGENERATE = 'menu Entities > Regenerate\n'
 REGENERATIONS = 40
@@ -32,7 +30,10 @@ TICKS = os.sysconf('SC_CLK_TCK')
 
 def download_size(site):
     total_raw = total_gzip = 0
-    for name in PAGE_FILES:
+    # Every file of the page, as the build lists them.
+    with open(os.path.join(site, 'page-files.txt')) as f:
+        names = [line.strip() for line in f if line.strip()]
+    for name in names:
         with open(os.path.join(site, name), 'rb') as f:
             data = f.read()
         total_raw += len(data)

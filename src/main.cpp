@@ -41,6 +41,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_convert(const char* command, con
   char* argv[] = {word.data(), input.data(), output.data(), nullptr};
   return run_conversion(3, argv);
 }
+
+// What the page offers of the conversions and the file-name limit, as JSON
+// (conversions_json), so that the page keeps no copy of either.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* velmora_web_conversions() {
+  static const std::string json = conversions_json();
+  return json.c_str();
+}
 #else
 int main(int argc, char** argv) { return velmora_main(argc, argv, BACKENDS); }
 #endif

@@ -4,6 +4,8 @@
 // the editor's drawing alone. A message {id, command, input, output, folder,
 // files: [[name, bytes]]} is answered with {id, status, message, files}:
 // the output file, or every file of the output folder, as [name, bytes].
+// A classic worker, since the program's script is no module; the folder's
+// helpers are the page's own module.
 'use strict';
 
 const WORK = '/copy';  // the worker's copy of the working folder, in its memory
@@ -12,46 +14,15 @@ let started = null;
 
 function start() {
   if (started) return started;
-  started = new Promise((resolve) => {
+  started = Promise.all([import('./folder.js'), new Promise((resolve) => {
     self.Module = {
       print: () => {},
       printErr: (text) => { errors.push(text); },
       onRuntimeInitialized: resolve,
     };
     importScripts('velmora.js');
-  });
+  })]).then(([folder]) => folder);
   return started;
-}
-
-function removeTree(FS, path) {
-  for (const entry of FS.readdir(path)) {
-    if (entry === '.' || entry === '..') continue;
-    const full = path + '/' + entry;
-    if (FS.isDir(FS.stat(full).mode)) {
-      removeTree(FS, full);
-      FS.rmdir(full);
-    } else {
-      FS.unlink(full);
-    }
-  }
-}
-
-function makeParents(FS, path) {
-  const parts = path.split('/');
-  for (let i = 2; i < parts.length; i++) {
-    const dir = parts.slice(0, i).join('/');
-    try { FS.mkdir(dir); } catch (e) { /* there already */ }
-  }
-}
-
-function filesBelow(FS, dir, prefix, found) {
-  for (const entry of FS.readdir(dir).sort()) {
-    if (entry === '.' || entry === '..') continue;
-    const full = dir + '/' + entry;
-    if (FS.isDir(FS.stat(full).mode)) filesBelow(FS, full, prefix + entry + '/', found);
-    else found.push([prefix + entry, FS.readFile(full)]);
-  }
-  return found;
 }
 
 function withStrings(M, texts, use) {
@@ -65,15 +36,12 @@ function withStrings(M, texts, use) {
 
 self.onmessage = async (e) => {
   const { id, command, input, output, folder, files } = e.data;
-  await start();
+  const tree = await start();
   const M = self.Module, FS = M.FS;
-  try { FS.mkdir(WORK); } catch (err) { /* there already */ }
+  if (!FS.analyzePath(WORK).exists) FS.mkdir(WORK);
   FS.chdir('/');
-  removeTree(FS, WORK);
-  for (const [name, bytes] of files) {
-    makeParents(FS, WORK + '/' + name);
-    FS.writeFile(WORK + '/' + name, bytes);
-  }
+  tree.removeTree(FS, WORK);
+  for (const [name, bytes] of files) tree.writeWithParents(FS, WORK + '/' + name, bytes);
   FS.chdir(WORK);
   errors = [];
   let status = -1;
@@ -86,7 +54,7 @@ self.onmessage = async (e) => {
   let made = [];
   try {
     const path = WORK + '/' + output;
-    if (status === 0) made = folder ? filesBelow(FS, path, '', []) : [[output, FS.readFile(path)]];
+    if (status === 0) made = folder ? tree.filesBelow(FS, path) : [[output, FS.readFile(path)]];
   } catch (err) {
     status = -1;
   }

@@ -29,7 +29,7 @@ target_compile_options(velmora PRIVATE -O2)
 set(WEB_EXPORTS _velmora_web_run _velmora_web_feed _velmora_web_pointer _velmora_web_wheel _velmora_web_screen
                 _zorvel_web_svg _zorvel_web_fault _malloc _free)
 # The page's conversions run in a worker of their own, with the print program's SVG.
-list(APPEND WEB_EXPORTS _velmora_web_convert _zorvel_web_svg_file)
+list(APPEND WEB_EXPORTS _velmora_web_convert _zorvel_web_svg_file _velmora_web_conversions)
 string(REPLACE ";" "," WEB_EXPORTS "${WEB_EXPORTS}")
 target_link_options(velmora PRIVATE
   -O2 --no-entry -sENVIRONMENT=web,worker -sALLOW_MEMORY_GROWTH=1
@@ -49,17 +49,29 @@ set_target_properties(velmora PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY $
 file(GLOB_RECURSE WEB_LIBRARY CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/library/*)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARY})
 
-# The page itself, copied beside what it loads.
+# The page itself, copied beside what it loads; the service worker is
+# written with the build's version and the list of the page's files.
 file(GLOB WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.html ${CMAKE_SOURCE_DIR}/web/*.js
                                      ${CMAKE_SOURCE_DIR}/web/*.css
                                      ${CMAKE_SOURCE_DIR}/web/*.webmanifest)
+list(REMOVE_ITEM WEB_PAGE ${CMAKE_SOURCE_DIR}/web/service-worker.js)
 # The icon of the page and of the installed app.
 list(APPEND WEB_PAGE ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg)
 set(WEB_PAGE_OUT)
+set(WEB_PAGE_NAMES velmora.js velmora.wasm velmora.data)
 foreach(f ${WEB_PAGE})
   get_filename_component(name ${f} NAME)
   add_custom_command(OUTPUT ${VELMORA_WEB_OUT}/${name}
                      COMMAND ${CMAKE_COMMAND} -E copy ${f} ${VELMORA_WEB_OUT}/${name} DEPENDS ${f})
   list(APPEND WEB_PAGE_OUT ${VELMORA_WEB_OUT}/${name})
+  list(APPEND WEB_PAGE_NAMES ${name})
 endforeach()
-add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUT})
+list(SORT WEB_PAGE_NAMES)
+string(REPLACE ";" "," WEB_PAGE_LIST "${WEB_PAGE_NAMES}")
+add_custom_command(OUTPUT ${VELMORA_WEB_OUT}/service-worker.js ${VELMORA_WEB_OUT}/page-files.txt
+                   COMMAND ${CMAKE_COMMAND} -DOUT=${VELMORA_WEB_OUT} -DSOURCE=${CMAKE_SOURCE_DIR}/web/service-worker.js
+                           -DFILES=${WEB_PAGE_LIST} -P ${CMAKE_SOURCE_DIR}/web/stamp_page.cmake
+                   DEPENDS velmora ${WEB_PAGE_OUT} ${CMAKE_SOURCE_DIR}/web/service-worker.js
+                           ${CMAKE_SOURCE_DIR}/web/stamp_page.cmake)
+add_custom_target(web_page ALL DEPENDS ${WEB_PAGE_OUT} ${VELMORA_WEB_OUT}/service-worker.js
+                                       ${VELMORA_WEB_OUT}/page-files.txt)

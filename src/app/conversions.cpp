@@ -39,12 +39,25 @@ class SilentBackend : public Backend {
 struct Conversion {
   const char* command;
   const char* names;  // what it takes, as the usage line shows it
+  // The browser page's button for it (nullptr: the page offers none), its
+  // label, and what it writes beside NAME.SCH: NAME + suffix, a folder when
+  // folder is true (the page hands it out zipped, NAME + suffix + ".zip").
+  const char* page_action = nullptr;
+  const char* page_label = nullptr;
+  const char* page_suffix = nullptr;
+  bool page_folder = false;
 };
 
-const Conversion CONVERSIONS[] = {{"export-dxf", "IN.sch OUT.dxf"},    {"export-netlist", "IN.sch OUT.nlt"},
-                                  {"export-kicad", "IN.sch OUTDIR"},   {"export-bom", "IN.sch OUT.csv"},
+const Conversion CONVERSIONS[] = {{"export-dxf", "IN.sch OUT.dxf", "dxf", "DXF", ".dxf"},
+                                  {"export-netlist", "IN.sch OUT.nlt", "netlist", "Netlist", ".nlt"},
+                                  {"export-kicad", "IN.sch OUTDIR", "kicad", "KiCad", "-kicad", true},
+                                  {"export-bom", "IN.sch OUT.csv"},
                                   {"render", "IN.sch OUT.png"},
-                                  {"print", "IN.sch OUT.pdf|OUT.svg"}};
+                                  {"print", "IN.sch OUT.pdf|OUT.svg", "svg", "SVG", ".svg"}};
+
+// The editor's file fields take names of at most this many characters
+// before the extension (the page renames uploads to fit).
+constexpr int FILE_STEM_MAX = 8;
 
 const Conversion* find_conversion(const char* word) {
   for (const Conversion& c : CONVERSIONS)
@@ -145,6 +158,20 @@ bool is_conversion_command(const char* word) { return find_conversion(word) != n
 
 void write_conversion_usages(FILE* out, const char* prefix) {
   for (const Conversion& c : CONVERSIONS) fprintf(out, "%svelmora %s %s\n", prefix, c.command, c.names);
+}
+
+std::string conversions_json() {
+  // Only fixed words of the table: nothing needs escaping.
+  std::string json = "{\"fileStemMax\":" + std::to_string(FILE_STEM_MAX) + ",\"conversions\":[";
+  bool first = true;
+  for (const Conversion& c : CONVERSIONS) {
+    if (!c.page_action) continue;
+    json += std::string(first ? "" : ",") + "{\"action\":\"" + c.page_action + "\",\"label\":\"" + c.page_label +
+            "\",\"command\":\"" + c.command + "\",\"suffix\":\"" + c.page_suffix +
+            "\",\"folder\":" + (c.page_folder ? "true" : "false") + "}";
+    first = false;
+  }
+  return json + "]}";
 }
 
 std::string conversion_words() {

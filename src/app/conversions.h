@@ -10,5 +10,9 @@ bool is_conversion_command(const char* word);
 int run_conversion(int argc, char** argv);
 // One usage line "velmora COMMAND NAMES" for each conversion, each after prefix.
 void write_conversion_usages(FILE* out, const char* prefix);
+// What the browser page offers of the conversions, as JSON:
+// {"fileStemMax": N, "conversions": [{"action", "label", "command",
+// "suffix", "folder"}, ...]}, the page's buttons in their order.
+std::string conversions_json();
 // The conversions' words, "export-dxf, ... and print".
 std::string conversion_words();

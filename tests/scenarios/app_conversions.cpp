@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/conversions.h"
 #include "support/scenario.h"
 
 namespace {
@@ -25,6 +26,18 @@ TEST(Conversions, DxfAndNetlistMatchTheKeptOutputs) {
   EXPECT_EQ(read_file(dir.file("out.dxf")), read_file(LIBRARY + "/EXAMPLE.DXF"));
   ASSERT_EQ(convert(dir, "export-netlist '" + LIBRARY + "/EXAMPLE.SCH' out.nlt"), 0);
   EXPECT_EQ(read_file(dir.file("out.nlt")), read_file(LIBRARY + "/EXAMPLE.NLT"));
+}
+
+// The browser page builds its conversion buttons and its upload renaming
+// from this text alone.
+TEST(Conversions, ThePagesListNamesEachOfferedConversionAndTheNameLimit) {
+  EXPECT_EQ(conversions_json(),
+            "{\"fileStemMax\":8,\"conversions\":["
+            "{\"action\":\"dxf\",\"label\":\"DXF\",\"command\":\"export-dxf\",\"suffix\":\".dxf\",\"folder\":false},"
+            "{\"action\":\"netlist\",\"label\":\"Netlist\",\"command\":\"export-netlist\",\"suffix\":\".nlt\","
+            "\"folder\":false},"
+            "{\"action\":\"kicad\",\"label\":\"KiCad\",\"command\":\"export-kicad\",\"suffix\":\"-kicad\",\"folder\":true},"
+            "{\"action\":\"svg\",\"label\":\"SVG\",\"command\":\"print\",\"suffix\":\".svg\",\"folder\":false}]}");
 }
 
 TEST(Conversions, RenderShowsTheDrawingFittedToTheWindow) {
