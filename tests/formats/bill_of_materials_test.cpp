@@ -19,8 +19,8 @@ class BillOfMaterials : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    char name[] = "/tmp/velmora-bom-XXXXXX";
-    ASSERT_TRUE(mkdtemp(name));
+    std::string name = (std::filesystem::temp_directory_path() / "velmora-bom-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(name.data()));
     folder_ = name;
     const std::string axial = read_path(std::string(VELMORA_SOURCE_DIR) + "/library/defiles/AXIAL2.DEF");
     for (const char* file : {"AXIAL2.DEF", "A+B.DEF", "A_B.DEF"}) std::ofstream(folder_ + "/" + file) << axial;
