@@ -11,16 +11,19 @@ WORKDIR    ?= $(CURDIR)/workspace
 
 # What building and running the editor needs (make run installs only these),
 # then what the tests and benchmarks need besides.
-RUN_DEB_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev libcairo2-dev console-setup-linux \
-  zlib1g-dev libfast-float-dev libfmt-dev nlohmann-json3-dev libcups2-dev librsvg2-bin
-TEST_DEB_PACKAGES = clang libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool \
+RUN_DEB_PACKAGES = cmake make g++ pkg-config libsdl2-dev libpng-dev console-setup-linux \
+  zlib1g-dev libfast-float-dev libfmt-dev nlohmann-json3-dev libcups2-dev
+# The installed program's icon sizes are drawn from the scalable icon.
+ICON_DEB_PACKAGES = librsvg2-bin
+TEST_DEB_PACKAGES = $(ICON_DEB_PACKAGES) libcairo2-dev clang libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth xdotool \
   python3 python3-ezdxf time poppler-utils imagemagick libclang-rt-14-dev \
   desktop-file-utils appstream groff
 # The print tests run a print server of their own.
 TEST_DEB_PACKAGES += cups cups-client cups-filters
 DEB_PACKAGES = $(RUN_DEB_PACKAGES) $(TEST_DEB_PACKAGES)
 # make deb and its test.
-PACKAGE_DEB_PACKAGES = $(RUN_DEB_PACKAGES) dpkg-dev file
+INSTALL_DEB_PACKAGES = $(RUN_DEB_PACKAGES) $(ICON_DEB_PACKAGES)
+PACKAGE_DEB_PACKAGES = $(INSTALL_DEB_PACKAGES) dpkg-dev file
 TEST_PACKAGE_DEB_PACKAGES = $(PACKAGE_DEB_PACKAGES) lintian desktop-file-utils appstream man-db
 PREFIX ?= /usr/local
 # What the browser edition and its tests need besides.
@@ -33,15 +36,16 @@ PORT      ?= 8080
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test test-asan build deps fuzz bench clean web web-deps serve test-web bench-web kicad-deps test-kicad \
-  run-deps install deb deb-deps test-deb test-deb-deps
+  run-deps install install-deps deb deb-deps test-deb test-deb-deps
 
 deps: PACKAGES = $(DEB_PACKAGES)
 web-deps: PACKAGES = $(WEB_DEB_PACKAGES)
 kicad-deps: PACKAGES = $(KICAD_DEB_PACKAGES)
 run-deps: PACKAGES = $(RUN_DEB_PACKAGES)
+install-deps: PACKAGES = $(INSTALL_DEB_PACKAGES)
 deb-deps: PACKAGES = $(PACKAGE_DEB_PACKAGES)
 test-deb-deps: PACKAGES = $(TEST_PACKAGE_DEB_PACKAGES)
-deps web-deps kicad-deps run-deps deb-deps test-deb-deps:
+deps web-deps kicad-deps run-deps install-deps deb-deps test-deb-deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
@@ -70,7 +74,7 @@ test: build
 
 # The installed program: under PREFIX (and DESTDIR, for staging), or as a
 # Debian package build/velmora_VERSION_ARCH.deb.
-install: run-deps $(BUILD)/CMakeCache.txt
+install: install-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target velmora_installable
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 

@@ -34,8 +34,14 @@ add_dependencies(velmora velmora_build_library)
 # AppStream file with the version, the changelog compressed as Debian wants it.
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(GZIP gzip REQUIRED)
-if(NOT RSVG_CONVERT)
-  message(FATAL_ERROR "rsvg-convert is needed for the icon's sizes (make deps installs librsvg2-bin)")
+if(RSVG_CONVERT)
+  set(VELMORA_DRAW_ICON ${RSVG_CONVERT})
+else()
+  # Running the editor needs no icon (make run installs no icon tool); only
+  # building the installed program's sizes stops, and says why.
+  set(VELMORA_DRAW_ICON ${CMAKE_COMMAND} -E echo
+      "rsvg-convert is needed to draw the icon sizes (make install, make deb and make test install librsvg2-bin)"
+      COMMAND ${CMAKE_COMMAND} -E false)
 endif()
 set(PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(VELMORA_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -45,12 +51,25 @@ foreach(size ${VELMORA_ICON_SIZES})
   add_custom_command(
     OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PACKAGING_OUT}/icons/${size}x${size}
-    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
+    COMMAND ${VELMORA_DRAW_ICON} -w ${size} -h ${size} -o ${png} ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
     DEPENDS ${CMAKE_SOURCE_DIR}/packaging/icons/velmora.svg
-    COMMENT "Drawing the ${size} x ${size} icon")
+    COMMENT "Drawing the ${size} x ${size} icon" VERBATIM)
   list(APPEND VELMORA_MADE_FILES ${png})
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+
+# What the program is and does, said once (packaging/description.txt): the
+# Debian package's description and the AppStream file's paragraphs.
+file(READ ${CMAKE_SOURCE_DIR}/packaging/description.txt VELMORA_DESCRIPTION)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/description.txt)
+string(STRIP "${VELMORA_DESCRIPTION}" VELMORA_DESCRIPTION)
+string(REPLACE "&" "&amp;" VELMORA_DESCRIPTION_XML "${VELMORA_DESCRIPTION}")
+string(REPLACE "<" "&lt;" VELMORA_DESCRIPTION_XML "${VELMORA_DESCRIPTION_XML}")
+string(REPLACE ">" "&gt;" VELMORA_DESCRIPTION_XML "${VELMORA_DESCRIPTION_XML}")
+string(REPLACE "\n\n" "\r" VELMORA_DESCRIPTION_XML "${VELMORA_DESCRIPTION_XML}")
+string(REPLACE "\n" "\n      " VELMORA_DESCRIPTION_XML "${VELMORA_DESCRIPTION_XML}")
+string(REPLACE "\r" "\n    </p>\n    <p>\n      " VELMORA_DESCRIPTION_XML "${VELMORA_DESCRIPTION_XML}")
+set(VELMORA_DESCRIPTION_XML "    <p>\n      ${VELMORA_DESCRIPTION_XML}\n    </p>")
 
 # The day this version was released, for the manual pages and AppStream file.
 set(VELMORA_RELEASE_DATE 2026-12-25)
@@ -106,12 +125,5 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # The synopsis is the summary above; CPack indents these lines itself.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmora draws circuit diagrams from lines with junction dots, circles,
-arcs and texts in a stroke font, places components from pin layout
-definitions and symbols, records their pin-to-pin connections with wires,
-and exports the drawing as DXF, the connections as a netlist, or prints it.
-
-It shows its own 640 x 480, 16-colour screen in a desktop window and also
-runs without a window from a script of input events. The package holds the
-editor, its print program and a starter library of symbols.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${VELMORA_DESCRIPTION}")
 include(CPack)

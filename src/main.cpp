@@ -17,6 +17,7 @@ const BackendMakers BACKENDS = {make_headless_backend, headless_script_failed, h
 #include <string>
 
 #include "app/conversions.h"
+#include "platform/os/os.h"
 
 // The page starts the editor, again after an Exit and after printing, with
 // the schematic to open ("" for none).
@@ -32,7 +33,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_run(const char* schematic) {
 extern "C" EMSCRIPTEN_KEEPALIVE int velmora_web_convert(const char* command, const char* in, const char* out) {
   std::string word = command, input = in, output = out;
   if (!is_conversion_command(word.c_str())) {
-    fprintf(stderr, "velmora: this build has no conversion %s\n", command);
+    os_message("velmora: this build has no conversion %s", command);
     return 2;
   }
   // The runtime starts with every permission bit masked, which would leave

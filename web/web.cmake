@@ -8,15 +8,9 @@ set(VELMORA_WEB_OUT ${CMAKE_BINARY_DIR} CACHE PATH "Where the page and what it l
 # side in place of the print program.
 velmora_module(velmora_web SOURCES ${CMAKE_SOURCE_DIR}/src/platform/web/web_backend.cpp
                LINKS velmora_script velmora_web_input)
-set(WEB_PRINT_SRC
-  ${CMAKE_SOURCE_DIR}/src/zorvel/plot_reader.cpp
-  ${CMAKE_SOURCE_DIR}/src/zorvel/plot_page.cpp
-  ${CMAKE_SOURCE_DIR}/src/zorvel/render_svg.cpp
-  ${CMAKE_SOURCE_DIR}/src/zorvel/web/web_print.cpp)
 # Objects, not an archive: the page calls these and nothing in the program does.
-add_library(velmora_web_print OBJECT ${WEB_PRINT_SRC})
-target_include_directories(velmora_web_print PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/zorvel)
-target_link_libraries(velmora_web_print PRIVATE velmora_number_kits)
+add_library(velmora_web_print OBJECT ${CMAKE_SOURCE_DIR}/src/zorvel/web/web_print.cpp)
+target_link_libraries(velmora_web_print PUBLIC velmora_print_page)
 get_property(WEB_MODULES GLOBAL PROPERTY VELMORA_MODULES)
 foreach(module ${WEB_MODULES} velmora_web_print)
   target_compile_options(${module} PRIVATE -O2)

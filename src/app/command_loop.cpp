@@ -6,7 +6,7 @@
 #include "app/recovery.h"
 #include "app/undo_history.h"
 #include "components/record_browser.h"
-#include "platform/backend.h"
+#include "platform/kit/mplus.h"
 #include "ui/prompt.h"
 #include "ui/screen_layout.h"
 #include "ui/session.h"
@@ -73,12 +73,10 @@ void install_window_input_handlers() {
 }
 
 void show_file_in_title(bool unsaved) {
-  Backend* backend = platform_backend();
-  if (!backend) return;
   std::string title = "Velmora";
   if (current_file_name[0]) title += std::string(" - ") + current_file_name;
   if (unsaved) title += " *";
-  backend->set_title(title.c_str());
+  mplus_set_title(title.c_str());
 }
 
 void run_command_loop(bool recovered) {

@@ -31,6 +31,7 @@ constexpr const char* SUFFIX = ".recovery";
 constexpr const char* LOCK_SUFFIX = ".lock";
 constexpr int FILE_MODE = 0600;  // an unsaved drawing is the user's alone
 constexpr const char* NOT_KEPT = "Changes are not being kept: the folder cannot be written";
+constexpr const char* NOT_KEPT_DISK_FULL = "Changes are not being kept: the disk is full";
 
 using Text = std::shared_ptr<const std::string>;
 
@@ -67,7 +68,7 @@ struct Recovery {
 
 Recovery recovery;
 
-std::string dir_path(const std::string& name) { return std::string(start_dir) + OS_SEPARATOR + name; }
+std::string dir_path(const std::string& name) { return os_path_in(start_dir, name); }
 
 std::string file_name_of(const std::string& id) { return PREFIX + id + SUFFIX; }
 
@@ -115,10 +116,10 @@ void post(std::shared_ptr<const Job> job) {
   os_background([outbox] { write_job(outbox); });
 }
 
-void tell_not_kept() {
+void tell_not_kept(int error) {
   if (recovery.told) return;
   recovery.told = true;
-  show_note(NOT_KEPT);
+  show_note(os_disk_is_full(error) ? NOT_KEPT_DISK_FULL : NOT_KEPT);
 }
 
 // The first two lines of the file.
@@ -322,11 +323,11 @@ bool recovery_start() {
 
 void recovery_keep(const UndoState& state) {
   if (recovery.active && recovery.outbox->error != 0) {
-    tell_not_kept();
+    tell_not_kept(recovery.outbox->error);
     recovery.outbox->error = 0;
   }
   if (!recovery.active) {
-    if (!state.saved) tell_not_kept();
+    if (!state.saved) tell_not_kept(0);
     return;
   }
   if (state.saved) {

@@ -77,7 +77,7 @@ int parse_options(int argc, char** argv, Options* options) {
       if (options->schematic) {
         // A second name is most often a conversion's word mistyped; dropping
         // it silently would open a window on the wrong thing.
-        fprintf(stderr, "velmora: the editor opens one schematic, but '%s' and '%s' were given (the conversions are %s)\n",
+        os_message("velmora: the editor opens one schematic, but '%s' and '%s' were given (the conversions are %s)",
                 options->schematic, arg, conversion_words().c_str());
         return 2;
       }
@@ -86,7 +86,7 @@ int parse_options(int argc, char** argv, Options* options) {
       options_ended = true;
     } else if (strcmp(arg, "--script") == 0 || strcmp(arg, "--screenshot") == 0 || strcmp(arg, "--video-mode") == 0) {
       if (i + 1 >= argc) {
-        fprintf(stderr, "velmora: %s needs a value\n", arg);
+        os_message("velmora: %s needs a value", arg);
         return 2;
       }
       const char* value = argv[++i];
@@ -97,7 +97,7 @@ int parse_options(int argc, char** argv, Options* options) {
       } else {
         int mode = atoi(value);
         if (mode != 18 && mode != 16 && mode != 14 && mode != 6) {
-          fprintf(stderr, "velmora: --video-mode takes 18, 16, 14 or 6, not '%s'\n", value);
+          os_message("velmora: --video-mode takes 18, 16, 14 or 6, not '%s'", value);
           return 2;
         }
         options->video_mode = mode;
@@ -114,7 +114,7 @@ int parse_options(int argc, char** argv, Options* options) {
       return -1;
     } else {
       // A name that begins with '-' comes after "--".
-      fprintf(stderr, "velmora: unknown option '%s'\n", arg);
+      os_message("velmora: unknown option '%s'", arg);
       usage(stderr);
       return 2;
     }
@@ -168,8 +168,8 @@ void set_up_working_dirs(bool tell_made) {
   // A start folder too deep for the joined name: the folder's own name,
   // which the current folder still resolves, rather than a cut path.
   auto join = [](char* out, size_t size, const char* folder) {
-    const int n = snprintf(out, size, "%s%c%s", start_dir, OS_SEPARATOR, folder);
-    if (n < 0 || static_cast<size_t>(n) >= size) snprintf(out, size, "%s", folder);
+    const std::string path = os_path_in(start_dir, folder);
+    snprintf(out, size, "%s", path.size() < size ? path.c_str() : folder);
   };
   join(defiles_dir, sizeof defiles_dir, "defiles");
   join(diagrams_dir, sizeof diagrams_dir, "diagrams");
@@ -179,27 +179,21 @@ void set_up_working_dirs(bool tell_made) {
   const char* made = made_defiles && made_diagrams ? "the folders defiles and diagrams"
                      : made_defiles                ? "the folder defiles"
                                                    : "the folder diagrams";
-  fprintf(stderr,
-          "velmora: made %s in %s, empty: nothing to place yet (velmora --workspace works in a folder that holds "
-          "the starter library)\n",
-          made, start_dir[0] ? start_dir : "the current folder");
+  os_message(
+      "velmora: made %s in %s, empty: nothing to place yet (velmora --workspace works in a folder that holds the "
+      "starter library)",
+      made, start_dir[0] ? start_dir : "the current folder");
 }
 
-bool choose_graphics_mode() {
+// The first mode of the table the screen can take, with the editor's screen on it.
+bool open_screen_in_best_mode() {
   for (int mode : GRAPHICS_MODES) {
-    if (mplus_set_video_mode(mode)) {
+    if (open_editor_screen(mode)) {
       chosen_mode = mode;
-      screen_layout_for_mode(mode, &screen_layout);
       return true;
     }
   }
   return false;
-}
-
-void open_screen() {
-  mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
-  mplus_menu_bar_keys(menu_keys);
-  create_drawing_window();
 }
 
 void reset_mouse() {
@@ -214,8 +208,7 @@ void reset_mouse() {
 
 // After a failed hand-over to the print program the screen is built again.
 void rebuild_screen() {
-  mplus_set_video_mode(chosen_mode);
-  open_screen();
+  open_editor_screen(chosen_mode);
   reset_mouse();
 }
 
@@ -223,7 +216,7 @@ void load_command_line_file(const char* name) {
   if (!name) return;
   if (!os_can_open_for_reading(name)) {
     // The screen says nothing of it; a mistyped name is told here.
-    fprintf(stderr, "velmora: cannot open %s: %s; the editor starts with a new drawing\n", name, strerror(errno));
+    os_message("velmora: cannot open %s: %s; the editor starts with a new drawing", name, os_error_text(errno));
     return;
   }
   if (strlen(name) >= FILE_NAME_CAPACITY) {
@@ -259,12 +252,11 @@ int run_editor(const char* schematic, bool in_window) {
     set_up_working_dirs(in_window);
     drawing_store.component_count = 0;
     drawing_store.connection_count = 0;
-    if (!choose_graphics_mode()) {
+    if (!open_screen_in_best_mode()) {
       mplus_box_show(MPLUS_BOX_ERROR, MPLUS_BUTTONS_OKAY, "Your graphics card is not supported.");
-      fputs("velmora: no supported graphics mode\n", stderr);
+      os_message("velmora: no supported graphics mode");
       return 1;
     }
-    open_screen();
     reset_mouse();
     clear_drawing();
     // A recovered drawing is what the user asked for, in place of the file named.
@@ -302,7 +294,7 @@ void reset_program_state() {
 // Names given on the command line beside --workspace are meant from the
 // folder the program was started in.
 std::string absolute_from(const char* name, const std::string& started_in) {
-  return name[0] == OS_SEPARATOR ? name : started_in + OS_SEPARATOR + name;
+  return name[0] == OS_SEPARATOR ? name : os_path_in(started_in, name);
 }
 
 // A schematic inside the workspace is taken by its plain name, a file
@@ -323,13 +315,13 @@ std::string schematic_in_workspace(const char* name, const std::string& started_
 // from the desktop) would be refused: the editor then works in the file's
 // own folder, as if started there, and takes it by its plain name.
 std::string work_beside_long_path(const std::string& path) {
-  const size_t cut = path.rfind(OS_SEPARATOR);
-  if (path.size() < FILE_NAME_CAPACITY || cut == std::string::npos || cut == 0) return path;
-  const std::string folder = path.substr(0, cut);
+  std::string dir, base;
+  os_split_path(path, &dir, &base);
+  if (path.size() < FILE_NAME_CAPACITY || dir.empty() || dir.size() == 1) return path;
+  const std::string folder = dir.substr(0, dir.size() - 1);
   if (!os_can_open_for_reading(path.c_str()) || !os_change_dir(folder.c_str())) return path;
-  fprintf(stderr, "velmora: %s lies outside the workspace; the editor works in its folder %s\n", path.c_str(),
-          folder.c_str());
-  return path.substr(cut + 1);
+  os_message("velmora: %s lies outside the workspace; the editor works in its folder %s", path.c_str(), folder.c_str());
+  return base;
 }
 
 }  // namespace
@@ -357,7 +349,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
       options.screenshot = (workspace_screenshot = absolute_from(options.screenshot, started_in)).c_str();
     std::string error;
     if (!enter_workspace(&error)) {
-      fprintf(stderr, "velmora: %s\n", error.c_str());
+      os_message("velmora: %s", error.c_str());
       return 1;
     }
     if (options.schematic) {
@@ -371,7 +363,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   std::unique_ptr<Backend> backend =
       options.script ? backends.script(options.script, &error) : backends.window(options.integer_scale, &error);
   if (!backend) {
-    fprintf(stderr, "velmora: %s\n", error.c_str());
+    os_message("velmora: %s", error.c_str());
     return options.script ? 2 : 1;
   }
   platform_set_backend(backend.get());
@@ -388,7 +380,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   std::string script_error;
   if (options.script && backends.script_failed(backend.get(), &script_error)) result = 2;
   if (options.screenshot && !gr_write_png(options.screenshot)) {
-    fprintf(stderr, "velmora: cannot write the screenshot %s: %s\n", options.screenshot, strerror(errno));
+    os_message("velmora: cannot write the screenshot %s: %s", options.screenshot, strerror(errno));
     result = result ? result : 1;
   }
   platform_set_backend(nullptr);

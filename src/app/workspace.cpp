@@ -34,19 +34,19 @@ bool is_schematic_name(const std::string& name) {
 void copy_missing_files(const std::string& from, const std::string& to, bool schematics_only) {
   for (const std::string& name : os_list_files_in(from.c_str())) {
     if (schematics_only && !is_schematic_name(name)) continue;
-    const std::string source = from + OS_SEPARATOR + name, target = to + OS_SEPARATOR + name;
+    const std::string source = os_path_in(from, name), target = os_path_in(to, name);
     std::string contents;
     if (!os_read_file(source.c_str(), &contents) || os_write_new_file(target.c_str(), contents) < 0)
-      fprintf(stderr, "velmora: could not copy %s into %s\n", source.c_str(), to.c_str());
+      os_message("velmora: could not copy %s into %s", source.c_str(), to.c_str());
   }
 }
 
 }  // namespace
 
 std::string starter_library_dir() {
-  const std::string beside = os_executable_dir() + OS_SEPARATOR;
-  for (const std::string& candidate : {beside + VELMORA_LIBRARY_FROM_BIN, beside + "library"})
-    if (!os_list_files_in((candidate + OS_SEPARATOR + LIBRARY_FOLDERS[0]).c_str()).empty()) return candidate;
+  const std::string beside = os_executable_dir();
+  for (const std::string& candidate : {os_path_in(beside, VELMORA_LIBRARY_FROM_BIN), os_path_in(beside, "library")})
+    if (!os_list_files_in(os_path_in(candidate, LIBRARY_FOLDERS[0]).c_str()).empty()) return candidate;
   return "";
 }
 
@@ -58,17 +58,17 @@ bool enter_workspace(std::string* error) {
     *error = "no home folder is known (set HOME) for the workspace";
     return false;
   }
-  const std::string workspace = chosen && *chosen ? std::string(chosen) : home + OS_SEPARATOR + WORKSPACE_NAME;
+  const std::string workspace = chosen && *chosen ? std::string(chosen) : os_path_in(home, WORKSPACE_NAME);
   if (!make_dir_if_missing(workspace, error)) return false;
   for (const char* folder : LIBRARY_FOLDERS)
-    if (!make_dir_if_missing(workspace + OS_SEPARATOR + folder, error)) return false;
+    if (!make_dir_if_missing(os_path_in(workspace, folder), error)) return false;
 
   const std::string library = starter_library_dir();
   if (library.empty()) {
-    fprintf(stderr, "velmora: no starter library was found beside the program; %s has none\n", workspace.c_str());
+    os_message("velmora: no starter library was found beside the program; %s has none", workspace.c_str());
   } else {
     for (const char* folder : LIBRARY_FOLDERS)
-      copy_missing_files(library + OS_SEPARATOR + folder, workspace + OS_SEPARATOR + folder, false);
+      copy_missing_files(os_path_in(library, folder), os_path_in(workspace, folder), false);
     copy_missing_files(library, workspace, true);  // the example
   }
   if (!os_change_dir(workspace.c_str())) {

@@ -91,8 +91,6 @@ std::string pad_size_text(uint8_t code) {
   return text;
 }
 
-std::string path_in(const char* dir, const char* name) { return std::string(dir) + OS_SEPARATOR + name; }
-
 // File names must start with a visible character and hold no bit-7 one there.
 bool file_name_start_ok(const char* text) {
   unsigned char c = static_cast<unsigned char>(text[0]);
@@ -120,7 +118,7 @@ enum class DefinitionRead { ok, missing, unreadable };
 // The pin count of a definition file: the sixth integer, which must fit a byte.
 DefinitionRead read_definition_pins(const char* file_name, uint8_t* pin_count) {
   std::string contents;
-  if (!os_read_file(path_in(defiles_dir, file_name).c_str(), &contents)) return DefinitionRead::missing;
+  if (!os_read_file(os_path_in(defiles_dir, file_name).c_str(), &contents)) return DefinitionRead::missing;
   PinLayout layout;
   if (!read_pin_layout_header(contents.data(), contents.size(), &layout) || layout.pin_count < 0 ||
       layout.pin_count > 255)
@@ -174,7 +172,7 @@ bool choose_symbol_file(ComponentEditor* editor, char* symbol_file) {
     file_name_with_extension(symbol_file, DEFINITION_FILE_CAPACITY, text, ".DIA");
     write_at(7, FILE_FIELD_COL, symbol_file);
     mplus_mouse_show();
-    if (os_can_open_for_reading(path_in(diagrams_dir, symbol_file).c_str())) {
+    if (os_can_open_for_reading(os_path_in(diagrams_dir, symbol_file).c_str())) {
       int16_t accepted = preview_symbol(symbol_file);
       mplus_window_select(editor->popup);
       if (accepted) return true;
@@ -281,7 +279,7 @@ bool place_new_component(ComponentEditor* editor, const ComponentEntry& entry) {
   // The file was opened a moment ago, but it may have gone or be damaged.
   std::string contents;
   SymbolContents symbol{};
-  bool opened = os_read_file(path_in(diagrams_dir, entry.symbol_file).c_str(), &contents);
+  bool opened = os_read_file(os_path_in(diagrams_dir, entry.symbol_file).c_str(), &contents);
   bool parsed = opened && parse_symbol_file(contents.data(), contents.size(), &symbol);
   float px = 0, py = 0;
   int16_t cancel = 1;

@@ -29,13 +29,6 @@ constexpr size_t LIST_FIRST_COLUMN_WIDTH = LIST_SECOND_COLUMN - 2;
 constexpr const char* PAD_SIZE_LINES[7] = {"1) 0.05 inches", "2) 0.06 inches", "3) 0.07 inches", "4) 0.08 inches",
                                            "5) 0.10 inches", "6) 0.12 inches", "7) 0.15 inches"};
 
-std::string path_in(const char* dir, const char* file_name) {
-  std::string path = dir;
-  path += OS_SEPARATOR;
-  path += file_name;
-  return path;
-}
-
 // One part of a pattern ("*", "??x", "def") against one part of a name.
 // '*' takes whatever is left, of any length, since host names are not
 // limited to eight and three characters; '?' takes one character or, at the
@@ -192,7 +185,7 @@ void draw_pin_layout(const PinLayoutContents& contents, int* row_span, int* colu
 int16_t show_pin_layout(const char* file_name, const char* designation, const char* name) {
   WindowHandle popup = mplus_popup_open(30, 30, 191, 191, MPLUS_STYLE_DOUBLE_FRAME, 5, screen_layout.background_colour);
   std::string contents;
-  bool read = os_read_file(path_in(defiles_dir, file_name).c_str(), &contents);
+  bool read = os_read_file(os_path_in(defiles_dir, file_name).c_str(), &contents);
 
   PinLayoutContents file;
   int row_span = 0, column_span = 0;
@@ -275,7 +268,7 @@ int16_t preview_symbol(const char* file_name) {
 
   std::string contents;
   SymbolContents symbol{};
-  bool read = os_read_file(path_in(diagrams_dir, file_name).c_str(), &contents);
+  bool read = os_read_file(os_path_in(diagrams_dir, file_name).c_str(), &contents);
   bool whole = read && parse_symbol_file(contents.data(), contents.size(), &symbol);
   // Every record is drawn, however many there are of a kind.
   for (const LineEntity* l = symbol.lines.head; l; l = l->next)

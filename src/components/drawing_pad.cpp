@@ -396,11 +396,7 @@ bool usable_name(const char* name) {
 }
 
 std::string diagram_path(const char* name) {
-  std::string path = diagrams_dir;
-  path += OS_SEPARATOR;
-  path += name;
-  path += ".dia";
-  return path;
+  return os_path_in(diagrams_dir, std::string(name) + ".dia");
 }
 
 // Reads a usable name at (1, col); false when the reading was left with

@@ -36,15 +36,11 @@ bool start_print_program(const char* plot_name, const char* schematic_name) {
   const std::vector<std::string> arguments = {"ZORVEL", plot_name, schematic_name};
   std::string local = os_resolve_name(PRINT_PROGRAM);
   if (os_can_open_for_reading(local.c_str())) {
-    if (local.find(OS_SEPARATOR) == std::string::npos) local = std::string(".") + OS_SEPARATOR + local;
+    if (local.find(OS_SEPARATOR) == std::string::npos) local = os_path_in(".", local);
     os_replace_program(local.c_str(), arguments);
   }
-  std::string companion = os_executable_dir();
-  if (!companion.empty()) {
-    companion += OS_SEPARATOR;
-    companion += COMPANION_PROGRAM;
-    os_replace_program(companion.c_str(), arguments);
-  }
+  const std::string dir = os_executable_dir();
+  if (!dir.empty()) os_replace_program(os_path_in(dir, COMPANION_PROGRAM).c_str(), arguments);
   return false;
 }
 
@@ -105,8 +101,31 @@ std::string shown_reason(const std::string& reason) {
   return text;
 }
 
-// The box's text for the print program's word and names; empty for a value
-// that is none of its forms.
+// A kept page's full path as the box shows it: printable characters in
+// lines of the box's width, broken after a folder's separator or a blank
+// where one is near; a path longer than three lines keeps its end, where
+// the file's own name is.
+std::string shown_path(const std::string& path) {
+  constexpr size_t WIDTH = 40, LINES = 3;
+  std::string clean = printable(path);
+  if (clean.size() > WIDTH * LINES) clean = "..." + clean.substr(clean.size() - (WIDTH * LINES - 3));
+  std::string text;
+  size_t start = 0;
+  while (start < clean.size()) {
+    size_t end = std::min(clean.size(), start + WIDTH);
+    if (end < clean.size()) {
+      const size_t after = clean.find_last_of(std::string(1, OS_SEPARATOR) + " ", end - 1);
+      if (after != std::string::npos && after >= start + WIDTH / 2) end = after + 1;
+    }
+    if (!text.empty()) text += '\n';
+    text += clean.substr(start, end - start);
+    start = end;
+  }
+  return text;
+}
+
+// The box's text for the print program's word and fields; empty for a
+// value that is none of its forms.
 std::string print_result_text(const std::string& value) {
   std::vector<std::string> fields;
   size_t start = 0;
@@ -115,10 +134,18 @@ std::string print_result_text(const std::string& value) {
   if (fields.size() == 2 && fields[0] == "printed")
     return "The drawing went to printer\n" + shown_name(fields[1]) + ".";
   if (fields.size() == 2 && fields[0] == "kept")
-    return "No printer is set up, so the drawing\nwas kept as " + shown_name(fields[1]) + "\nin the current folder.";
+    return "No printer is set up, so the drawing\nwas kept as\n" + shown_path(fields[1]);
+  if (fields.size() == 2 && fields[0] == "unanswered")
+    return "The print server does not answer,\nso the drawing was kept as\n" + shown_path(fields[1]);
+  if (fields.size() == 3 && fields[0] == "failed") {
+    std::string text = "The print server answered with an\nerror, so the drawing was kept as\n" + shown_path(fields[1]);
+    if (!fields[2].empty()) text += "\n" + shown_reason("The server said: " + fields[2]);
+    return text;
+  }
+  if (fields.size() == 2 && fields[0] == "unprinted") return "Nothing was printed:\n" + shown_reason(fields[1]);
   if ((fields.size() == 3 || fields.size() == 4) && fields[0] == "refused") {
-    std::string text = "Printer " + shown_name(fields[1]) + " did not take\nthe drawing. It was kept as\n" +
-                       shown_name(fields[2]) + " in the current folder.";
+    std::string text =
+        "Printer " + shown_name(fields[1]) + " did not take\nthe drawing. It was kept as\n" + shown_path(fields[2]);
     if (fields.size() == 4 && !fields[3].empty()) text += "\n" + shown_reason("The printer said: " + fields[3]);
     return text;
   }

@@ -84,21 +84,6 @@ void append_dot(SexprWriter* w, const Segment& s, const char* layer, Length widt
 
 // --- The project's files.
 
-std::string base_name_without_extension(const char* path) {
-  std::string base = path;
-  const size_t slash = base.rfind(OS_SEPARATOR);
-  if (slash != std::string::npos) base.erase(0, slash + 1);
-  const size_t dot = base.rfind('.');
-  if (dot != std::string::npos && dot > 0) base.erase(dot);
-  return base;
-}
-
-std::string folder_of(const char* path) {
-  const std::string p = path;
-  const size_t slash = p.rfind(OS_SEPARATOR);
-  return slash == std::string::npos ? std::string(".") : p.substr(0, slash == 0 ? 1 : slash);
-}
-
 std::string format_netlist_file(const std::string& source, const std::vector<KicadComponent>& components,
                                 const std::vector<KicadNet>& nets) {
   SexprWriter w;
@@ -156,7 +141,6 @@ struct FootprintSource {
   int pad_count = 0;
 };
 
-std::string path_in(const std::string& dir, const std::string& name) { return dir + OS_SEPARATOR + name; }
 
 // Footprint names compared as a disk that ignores letter case compares them.
 std::string folded(std::string text) {
@@ -260,7 +244,7 @@ std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components,
 }
 
 std::string kicad_footprint_name(const char* definition_file, int pad_size_code) {
-  std::string stem = base_name_without_extension(definition_file);
+  std::string stem = os_base_name_without_extension(definition_file);
   // The name is a file name and follows "velmora:" in the netlist.
   for (char& c : stem)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) c = '_';
@@ -399,7 +383,7 @@ void build_kicad_project(const Design& design, const std::string& name, const st
         part.slot, "", part.pin_count, designation, part.name, part.definition_file, part.pin_count, part.pad_size_code};
     // Looked up once a name: components mostly share a few definition files.
     auto [named, fresh] = resolved.emplace(part.definition_file, std::string());
-    if (fresh) named->second = os_resolve_name(path_in(defiles_folder, part.definition_file).c_str());
+    if (fresh) named->second = os_resolve_name(os_path_in(defiles_folder, part.definition_file).c_str());
     const std::string& file = named->second;
     auto key = std::make_pair(file, static_cast<int>(part.pad_size_code));
     auto found = made.find(key);
@@ -428,7 +412,7 @@ void build_kicad_project(const Design& design, const std::string& name, const st
         source.pad_count = layout.layout.pin_count;
         char description[64];
         std::snprintf(description, sizeof description, ", pads %1.2f in", pad_diameter(part.pad_size_code));
-        project->files.push_back({pretty + OS_SEPARATOR + fp + ".kicad_mod",
+        project->files.push_back({os_path_in(pretty, fp + ".kicad_mod"),
                                   format_kicad_footprint(fp, part.definition_file + std::string(description), layout,
                                                          pad_diameter(part.pad_size_code))});
       }
@@ -482,7 +466,7 @@ bool merge_kicad_project_file(const std::string& existing, const std::string& na
 void update_kicad_project_file(const std::string& outdir, KicadProject* project, std::vector<std::string>* warnings) {
   for (KicadFile& f : project->files) {
     if (f.path != project->name + ".kicad_pro") continue;
-    const std::string path = path_in(outdir, f.path);
+    const std::string path = os_path_in(outdir, f.path);
     std::string existing;
     if (!os_read_file(path.c_str(), &existing)) {
       // None there yet is a new project; one there that cannot be read is kept.
@@ -561,17 +545,15 @@ bool kicad_project_name(const std::string& schematic_name, std::string* name, st
 
 bool export_kicad_project(const char* schematic_path, const char* outdir, std::vector<std::string>* warnings,
                           std::string* error) {
-  std::string source = schematic_path;
-  const size_t slash = source.rfind(OS_SEPARATOR);
-  if (slash != std::string::npos) source.erase(0, slash + 1);
-  const std::string drawing_name = base_name_without_extension(schematic_path);
+  const std::string source = os_base_name(schematic_path);
+  const std::string drawing_name = os_base_name_without_extension(schematic_path);
   std::string name;
   if (!kicad_project_name(drawing_name, &name, error)) return false;
   if (name != drawing_name)
     warnings->push_back("the project is named " + name + ": the schematic's name " + shown(drawing_name) +
                         " holds characters that cannot stand in its file names or KiCad's library table");
   KicadProject project;
-  build_kicad_project(design_from_store(), name, source, path_in(folder_of(schematic_path), "defiles"), &project,
+  build_kicad_project(design_from_store(), name, source, os_path_in(os_folder_of(schematic_path), "defiles"), &project,
                       warnings);
   update_kicad_project_file(outdir, &project, warnings);
   return write_kicad_project(outdir, project, error);

@@ -80,6 +80,9 @@ void plot_text(const PlotMapping& m, const TextEntity& text, float ox, float oy,
   }
 }
 
+// The whole drawing is printed with its texts whole: the extents measure a
+// text by its point alone, and a designation at the right edge would be
+// cut off the page.
 void printed_window(int16_t mode, float* xmin, float* ymin, float* xmax, float* ymax) {
   if (mode == PRINT_WINDOW) {
     *xmin = view_window.origin_x;
@@ -88,6 +91,7 @@ void printed_window(int16_t mode, float* xmin, float* ymin, float* xmax, float* 
     *ymax = view_bottom();
   } else {
     compute_extents(xmin, ymin, xmax, ymax);
+    widen_extents_by_texts(xmin, ymin, xmax, ymax);
   }
 }
 

@@ -3,7 +3,9 @@
 // when a record cannot be had.
 #pragma once
 
-void device_error_handler();
+// The popup for a failure with this errno; a full disk (ENOSPC, EDQUOT)
+// is said to be full on a line of its own below the usual two.
+void device_error_handler(int error = 0);
 // Hands the store a handler that writes its message at the current text
 // position.
 void install_store_failure_report();

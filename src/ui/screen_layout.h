@@ -40,6 +40,12 @@ constexpr float PAD_OFFSET_Y = 0.5f;
 // menu bar, filled with the background colour.
 void create_drawing_window();
 
+// The editor's screen on graphics mode `mode`, as start-up and a picture of
+// the drawing both have it: the mode set, the layout for it, the menu bar
+// with its keys and the drawing window. False, with nothing opened, when
+// the screen cannot take the mode.
+bool open_editor_screen(int mode);
+
 // The row of the prompt line and the pixel rows of the drawing window for a
 // mode of the start-up table; returns false for a mode not in it.
 bool screen_layout_for_mode(int mode, ScreenLayout* layout);

@@ -18,12 +18,7 @@ bool exists_in_any_case(const std::string& path) {
 }  // namespace
 
 std::string page_name(const char* plot_path, const char* schematic) {
-  std::string name = schematic && *schematic ? schematic : plot_path;
-  const size_t slash = name.rfind('/');
-  if (slash != std::string::npos) name = name.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
-  return name;
+  return os_base_name_without_extension(schematic && *schematic ? schematic : plot_path);
 }
 
 bool claim_pdf_name(const std::string& name, std::string* pdf) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 double plot_page_scale() {
   return std::min((PAGE_WIDTH - 2 * PAGE_MARGIN) / PLOT_AREA_WIDTH, (PAGE_HEIGHT - 2 * PAGE_MARGIN) / PLOT_AREA_HEIGHT);
@@ -18,7 +19,7 @@ bool clip_far(double* x1, double* y1, double* x2, double* y2) {
   double t0 = 0, t1 = 1;
   const double dx = *x2 - *x1, dy = *y2 - *y1;
   const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {*x1 + FAR, FAR - *x1, *y1 + FAR, FAR - *y1};
+  const double q[4] = {*x1 + FAR_AWAY, FAR_AWAY - *x1, *y1 + FAR_AWAY, FAR_AWAY - *y1};
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0) {
       if (q[i] < 0) return false;
@@ -39,4 +40,23 @@ bool clip_far(double* x1, double* y1, double* x2, double* y2) {
   return true;
 }
 
-bool near_page(double x, double y) { return std::fabs(x) <= FAR && std::fabs(y) <= FAR; }
+bool near_page(double x, double y) { return std::fabs(x) <= FAR_AWAY && std::fabs(y) <= FAR_AWAY; }
+
+void plot_number(std::string* out, double value) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.3f", value);
+  // Trailing zeros say nothing and cost bytes.
+  std::string text = buffer;
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  out->append(text);
+}
+
+void plot_point(std::string* out, double x, double y) {
+  plot_number(out, x);
+  out->push_back(' ');
+  plot_number(out, y);
+}

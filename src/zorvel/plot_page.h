@@ -2,6 +2,8 @@
 // writers: US Letter in points, half an inch of margin around the plot area,
 // which keeps its proportions.
 #pragma once
+#include <string>
+
 #include "formats/plot_format.h"
 
 constexpr double PAGE_WIDTH = 612;
@@ -13,7 +15,7 @@ constexpr double LINE_WIDTH_POINTS = 0.6;
 constexpr double DOT_RADIUS = 2.0 / 79.0 * 148.75;
 // Beyond this a segment is clipped first, so that far-away geometry cannot
 // wrap onto the page (PDF devices keep coordinates in fixed point).
-constexpr double FAR = 1e5;
+constexpr double FAR_AWAY = 1e5;
 
 // Points per plot unit, and the page point where the plot area's top left
 // corner lies.
@@ -28,7 +30,12 @@ struct PlotClip {
 };
 PlotClip plot_page_clip();
 
-// Liang-Barsky clipping of a segment to the square of +-FAR; false when
+// Liang-Barsky clipping of a segment to the square of +-FAR_AWAY; false when
 // nothing of it is left.
 bool clip_far(double* x1, double* y1, double* x2, double* y2);
 bool near_page(double x, double y);
+
+// A number of plot units as the page files write it: to the thousandth,
+// with no trailing zeros (a printer dot is far coarser); a point is two.
+void plot_number(std::string* out, double value);
+void plot_point(std::string* out, double x, double y);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -12,8 +13,12 @@ constexpr int CONNECT_TIMEOUT_MS = 3000;
 constexpr double ANSWER_TIMEOUT_S = 3.0;
 
 // Called when an answer has not come within the timeout: give up at once
-// rather than wait on.
-int give_up(http_t*, void*) { return 0; }
+// rather than wait on, and note it (a server that stays silent is one that
+// does not answer, not one that answered with an error).
+int give_up(http_t*, void* timed_out) {
+  *static_cast<bool*>(timed_out) = true;
+  return 0;
+}
 
 // No password is ever asked for: whoever printed is looking at the editor,
 // not at a terminal, and a server that wants one has refused the job.
@@ -25,6 +30,8 @@ const char* no_password(const char*, http_t*, const char*, const char*, void*) {
 std::string failure_reason(http_t* http) {
   const char* text = cupsLastErrorString();
   if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE && text && *text && strcmp(text, strerror(0)) != 0) return text;
+  // The library's word for an answer that is no HTTP at all.
+  if (httpError(http) == EINVAL) return "the print server's answer could not be read";
   if (httpError(http) != 0) return strerror(httpError(http));
   return "the print server ended the connection without an answer";
 }
@@ -116,16 +123,22 @@ PrintOutcome print_on_default_printer(const char* pdf_path, const char* title, s
   http_t* http =
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, CONNECT_TIMEOUT_MS, nullptr);
   if (http) {
-    httpSetTimeout(http, ANSWER_TIMEOUT_S, give_up, nullptr);
+    bool timed_out = false;
+    httpSetTimeout(http, ANSWER_TIMEOUT_S, give_up, &timed_out);
     // One question for the default (the LPDEST or PRINTER variable first,
     // then the server's), so that a server that never answers costs one
     // timeout.
     const char* name = cupsGetDefault2(http);
     if (!name) {
       const ipp_status_t status = cupsLastError();
-      outcome = status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND
-                    ? PrintOutcome::NO_PRINTER
-                    : PrintOutcome::NO_SERVER;
+      if (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND) {
+        outcome = PrintOutcome::NO_PRINTER;
+      } else if (timed_out) {
+        outcome = PrintOutcome::NO_SERVER;
+      } else {
+        outcome = PrintOutcome::SERVER_ERROR;
+        *detail = failure_reason(http);
+      }
     } else {
       // "NAME/INSTANCE" names a set of options of the queue NAME.
       *printer = std::string(name).substr(0, std::string(name).find('/'));

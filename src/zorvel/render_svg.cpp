@@ -6,47 +6,28 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/os/os.h"
 #include "plot_page.h"
 #include "render.h"
 
 namespace {
 
-// Plot units to two thousandths of a unit: far finer than a printer dot.
-void number(std::string* out, double value) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.3f", value);
-  // Trailing zeros say nothing and cost bytes.
-  std::string text = buffer;
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  out->append(text);
-}
-
-void point(std::string* out, double x, double y) {
-  number(out, x);
-  out->push_back(' ');
-  number(out, y);
-}
-
 void dot(std::string* dots, double x, double y) {
   if (!near_page(x, y)) return;
   dots->append("M");
-  point(dots, x + DOT_RADIUS, y);
+  plot_point(dots, x + DOT_RADIUS, y);
   dots->append("A");
-  number(dots, DOT_RADIUS);
+  plot_number(dots, DOT_RADIUS);
   dots->push_back(' ');
-  number(dots, DOT_RADIUS);
+  plot_number(dots, DOT_RADIUS);
   dots->append(" 0 1 0 ");
-  point(dots, x - DOT_RADIUS, y);
+  plot_point(dots, x - DOT_RADIUS, y);
   dots->append("A");
-  number(dots, DOT_RADIUS);
+  plot_number(dots, DOT_RADIUS);
   dots->push_back(' ');
-  number(dots, DOT_RADIUS);
+  plot_number(dots, DOT_RADIUS);
   dots->append(" 0 1 0 ");
-  point(dots, x + DOT_RADIUS, y);
+  plot_point(dots, x + DOT_RADIUS, y);
   dots->append("Z");
 }
 
@@ -56,9 +37,9 @@ void line(std::string* strokes, std::string* dots, const PlotRecord& r) {
   if (r.flags & 2) dot(dots, x2, y2);
   if (!clip_far(&x1, &y1, &x2, &y2)) return;
   strokes->append("M");
-  point(strokes, x1, y1);
+  plot_point(strokes, x1, y1);
   strokes->append("L");
-  point(strokes, x2, y2);
+  plot_point(strokes, x2, y2);
 }
 
 // Counterclockwise as seen on the page from the start ray to the end ray;
@@ -66,14 +47,14 @@ void line(std::string* strokes, std::string* dots, const PlotRecord& r) {
 // start and end points are the same.
 void arc(std::string* strokes, const PlotRecord& r) {
   const double cx = r.v[0] - 1.0, cy = r.v[1] - 1.0, radius = std::fabs(r.v[2]);
-  if (radius == 0 || radius > FAR || !near_page(cx, cy)) return;
+  if (radius == 0 || radius > FAR_AWAY || !near_page(cx, cy)) return;
   auto arc_to = [&](double angle, bool large) {
     strokes->append("A");
-    number(strokes, radius);
+    plot_number(strokes, radius);
     strokes->push_back(' ');
-    number(strokes, radius);
+    plot_number(strokes, radius);
     strokes->append(large ? " 0 1 0 " : " 0 0 0 ");
-    point(strokes, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
+    plot_point(strokes, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
   };
   double start = 0, sweep = 2 * M_PI;
   if (!(r.v[3] == r.v[5] && r.v[4] == r.v[6])) {
@@ -84,7 +65,7 @@ void arc(std::string* strokes, const PlotRecord& r) {
     if (sweep == 0) return;
   }
   strokes->append("M");
-  point(strokes, cx + radius * std::cos(start), cy + radius * std::sin(start));
+  plot_point(strokes, cx + radius * std::cos(start), cy + radius * std::sin(start));
   // One elliptical-arc command cannot close a circle: halves then.
   if (sweep >= 2 * M_PI) {
     arc_to(start - M_PI, false);
@@ -96,14 +77,17 @@ void arc(std::string* strokes, const PlotRecord& r) {
 
 }  // namespace
 
-std::string svg_page(const std::vector<PlotRecord>& records) {
+std::string svg_page(const PlotSource& source, std::string* error) {
   std::string strokes, dots;
-  for (const PlotRecord& r : records) {
-    if (r.arc)
-      arc(&strokes, r);
-    else
-      line(&strokes, &dots, r);
-  }
+  const bool read = source(
+      [&](const PlotRecord& r) {
+        if (r.arc)
+          arc(&strokes, r);
+        else
+          line(&strokes, &dots, r);
+      },
+      error);
+  if (!read) return "";
   const double k = plot_page_scale();
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -111,15 +95,15 @@ std::string svg_page(const std::vector<PlotRecord>& records) {
       "<rect width=\"612\" height=\"792\" fill=\"#fff\"/>\n"
       "<clipPath id=\"plot\"><rect x=\"";
   const PlotClip clip = plot_page_clip();
-  number(&out, clip.x);
+  plot_number(&out, clip.x);
   out += "\" y=\"";
-  number(&out, clip.y);
+  plot_number(&out, clip.y);
   out += "\" width=\"";
-  number(&out, clip.width);
+  plot_number(&out, clip.width);
   out += "\" height=\"";
-  number(&out, clip.height);
+  plot_number(&out, clip.height);
   out += "\"/></clipPath>\n<g transform=\"translate(";
-  point(&out, plot_page_left(), PAGE_MARGIN);
+  plot_point(&out, plot_page_left(), PAGE_MARGIN);
   out += ") scale(";
   char scale[40];
   std::snprintf(scale, sizeof scale, "%.9g", k);
@@ -127,7 +111,7 @@ std::string svg_page(const std::vector<PlotRecord>& records) {
   out += ")\" clip-path=\"url(#plot)\">\n";
   if (!strokes.empty()) {
     out += "<path fill=\"none\" stroke=\"#000\" stroke-linecap=\"round\" stroke-width=\"";
-    number(&out, LINE_WIDTH_POINTS / k);
+    plot_number(&out, LINE_WIDTH_POINTS / k);
     out += "\" d=\"" + strokes + "\"/>\n";
   }
   if (!dots.empty()) out += "<path fill=\"#000\" d=\"" + dots + "\"/>\n";
@@ -135,12 +119,19 @@ std::string svg_page(const std::vector<PlotRecord>& records) {
   return out;
 }
 
-bool render_svg(const std::vector<PlotRecord>& records, const char* svg_path, std::string* error) {
+std::string svg_page(const std::vector<PlotRecord>& records) {
+  std::string unused;
+  return svg_page(records_of(records), &unused);
+}
+
+bool render_svg(const PlotSource& source, const char* svg_path, std::string* error) {
+  const std::string page = svg_page(source, error);
+  if (page.empty()) return false;
   std::ofstream out(svg_path, std::ios::binary);
-  if (out) out << svg_page(records);
+  if (out) out << page;
   out.close();
   if (!out) {
-    *error = std::strerror(errno);
+    *error = os_error_text(errno);
     return false;
   }
   return true;

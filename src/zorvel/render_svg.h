@@ -6,4 +6,6 @@
 
 #include "plot_reader.h"
 
+// "" with *error saying why when the source failed.
+std::string svg_page(const PlotSource& source, std::string* error);
 std::string svg_page(const std::vector<PlotRecord>& records);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "drawing_fixture.h"
+#include "formats/plot_format.h"
 
 namespace {
 
@@ -115,6 +118,57 @@ TEST_F(PlotFile, VerticalTextRunsDownwards) {
   add_text_entity(0, 1, 2, "11", 0.5f, 0);
   EXPECT_EQ(format_plot_file(PRINT_WINDOW),
             strokes_of('1', 1, 2, 0.5f, 148.75f, false) + strokes_of('1', 1, 2.5f, 0.5f, 148.75f, false));
+}
+
+// The largest plot coordinates of a plot file's LINE records.
+void largest_of_lines(const std::string& plot, float* u, float* v) {
+  *u = *v = -1e30f;
+  for (size_t at = 0; (at = plot.find("LINE\r\n", at)) != std::string::npos; at += 6) {
+    float u1, v1, u2, v2;
+    ASSERT_EQ(std::sscanf(plot.c_str() + at + 6, "%f %f %f %f", &u1, &v1, &u2, &v2), 4);
+    *u = std::max(*u, std::max(u1, u2));
+    *v = std::max(*v, std::max(v1, v2));
+  }
+}
+
+// Total fits the page to the drawing with its texts whole: a designation
+// at the right or the bottom edge reaches into the plot area, not beyond.
+TEST_F(PlotFile, TotalPrintsTextsWhole) {
+  struct TextCase {
+    const char* what;
+    const char* text;
+    int16_t orientation;
+    float s;  // the scale the texts' cells give
+    const char* first_line;
+  };
+  const TextCase cases[] = {
+      // Line (0, 0)-(4, 0), "R12" at (4, 0) size 0.5 running right to x 5.5.
+      {"horizontal", "R12", 1, 1190.0f / 5.5f, "LINE\r\n0.000  0.000  865.455  0.000  0\r\n"},
+      // Running down to y 1.5: the width still decides.
+      {"vertical", "R12", 0, 1190.0f / 4.5f, "LINE\r\n0.000  0.000  1057.778  0.000  0\r\n"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    free_all_records();
+    clear_drawing();
+    add_line_entity(0, 0, 0, 4, 0, 0);
+    add_text_entity(0, 4, 0, c.text, 0.5f, c.orientation);
+    const std::string plot = format_plot_file(PRINT_TOTAL);
+    EXPECT_EQ(plot.substr(0, std::strlen(c.first_line)), c.first_line);
+    std::string strokes;
+    for (int i = 0; i < 3; ++i)
+      strokes += strokes_of(c.text[i], c.orientation == 1 ? 4 + i * 0.5f : 4, c.orientation == 1 ? 0 : i * 0.5f, 0.5f,
+                            c.s, false);
+    EXPECT_EQ(plot.substr(std::strlen(c.first_line)), strokes);
+    float u = 0, v = 0;
+    largest_of_lines(plot, &u, &v);
+    EXPECT_LE(u, PLOT_AREA_WIDTH);
+    EXPECT_LE(v, PLOT_AREA_HEIGHT);
+    EXPECT_GT(u, PLOT_AREA_WIDTH * (c.orientation == 1 ? 0.9f : 0.85f));  // the text's last strokes reach the edge
+  }
+  // The window printed is the view's, texts or not.
+  set_view_8_by_6();
+  EXPECT_EQ(format_plot_file(PRINT_WINDOW).substr(0, 39), "LINE\r\n0.000  0.000  595.000  0.000  0\r\n");
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 
 #include "platform/screen/gr.h"
 #include "platform/kit/mplus.h"
-#include "ui/menu_tree.h"
+#include "ui/screen_layout.h"
 
 int main(int argc, char** argv) {
-  mplus_set_video_mode(18);
-  mplus_menu_bar_open(1, 1, 80, &menu_header, menu_tree);
+  open_editor_screen(18);
   int x = 0, y = 0;
   if (argc < 2 || !mplus_menu_entry_point(argv + 1, argc - 1, &x, &y)) {
     fputs("menu_point: no such menu entry\n", stderr);

@@ -30,4 +30,21 @@ for word in $(printf '%s\n' "$help" | grep -o -- '--[a-z-]*\|velmora [a-z-]*' | 
   [ "$word" = "--" ] && continue
   printf '%s' "$text" | grep -q -- "$word" || { echo "FAIL: the manual page does not mention $word" >&2; status=1; }
 done
+# The package's description (packaging/description.txt, in the Debian
+# package and the AppStream file alike) names every format the conversions
+# write: export-NAME's NAME, and the picture and the page.
+debian="$(sed -n '/^set(CPACK_DEBIAN_PACKAGE_DESCRIPTION /,/")$/p' "$build/CPackConfig.cmake")"
+[ -n "$debian" ] || { echo "FAIL: no Debian description in CPackConfig.cmake" >&2; status=1; }
+for word in $(printf '%s\n' "$help" | grep -o 'velmora [a-z][a-z-]*' | sed 's/^velmora //' | sort -u); do
+  case "$word" in
+    export-*) format="${word#export-}" ;;
+    render) format=PNG ;;
+    print) format=PDF ;;
+    *) continue ;;
+  esac
+  grep -qi -- "$format" "$build/packaging/velmora.metainfo.xml" \
+    || { echo "FAIL: the AppStream file does not name $format ($word)" >&2; status=1; }
+  printf '%s' "$debian" | grep -qi -- "$format" \
+    || { echo "FAIL: the Debian description does not name $format ($word)" >&2; status=1; }
+done
 exit $status

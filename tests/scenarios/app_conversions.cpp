@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingInput", nullptr, "export-dxf nothing.sch out",
                     "cannot open nothing.sch: No such file or directory"},
         FailureCase{"InputIsAFolder", nullptr, "render . out", "cannot open .: Is a directory"},
+        // A name's control bytes are shown, not obeyed: this one would clear the screen.
+        FailureCase{"ControlBytesInTheName", nullptr, "export-netlist \"$(printf '\\033[2J.sch')\" out",
+                    "cannot open \\x1b[2J.sch: No such file or directory"},
         FailureCase{"TruncatedInput", "0.000  0.000  8.089  6.063\r\n0.000\r\n3\r\nfirst\r\n",
                     "export-netlist in.sch out", "in.sch is not a complete schematic file; nothing was written"},
         FailureCase{"GarbledInput", "this is not a schematic\n", "render in.sch out",
@@ -270,6 +273,23 @@ TEST(KicadExport, WhatIsLeftOutIsToldAndTheExportStillSucceeds) {
   EXPECT_EQ(net.find("X9"), std::string::npos);
   // The library the project's table names is there, if empty.
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("out/LONE.pretty")));
+}
+
+// A designation is whatever bytes the file holds; told on the terminal, its
+// control bytes are shown, never obeyed (this one would clear the screen).
+TEST(KicadExport, ControlBytesOfAWarningReachTheTerminalEscaped) {
+  TempDir dir;
+  std::string schematic = LONE_RESISTOR;
+  const size_t x9 = schematic.find("X9");
+  schematic.replace(x9, 2, "\x1b[2J");
+  write_file(dir.file("LONE.SCH"), schematic);
+  std::string output;
+  ASSERT_EQ(convert(dir, "export-kicad LONE.SCH out", &output), 0) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+  EXPECT_NE(output.find("velmora: warning: connection 1 (R1 pin 1 to \\x1b[2J pin 1) is left out: no component is "
+                        "designated \\x1b[2J\n"),
+            std::string::npos)
+      << output;
 }
 
 // A folder the user may not write in (as root, the export runs as nobody so

@@ -71,10 +71,10 @@ TEST(PrintScenario, TotalWritesThePlotSavesAndStartsThePrintProgram) {
   ASSERT_NE(plot, "");
   EXPECT_EQ(plot[2] >= 'A' && plot[2] <= 'Z', true) << plot;
   EXPECT_EQ(read_file(dir.file("args.txt")), plot + "\nsmall.sch\n");
-  // Extents (1, 1)-(4, 3): s = 1190 / 3; the line comes first, then the
-  // strokes of "R1".
+  // Extents (1, 1)-(5, 3.5), "R1" at (4, 3) whole: s = 1190 / 4; the line
+  // comes first, then the strokes of "R1".
   const std::string records = read_file(dir.file(plot));
-  EXPECT_EQ(records.substr(0, 39), "LINE\r\n0.000  0.000  793.333  0.000  0\r\n");
+  EXPECT_EQ(records.substr(0, 39), "LINE\r\n0.000  0.000  595.000  0.000  0\r\n");
   EXPECT_GT(records.size(), 39u * 6);
   EXPECT_EQ(records.find("ARC"), std::string::npos);
   // The schematic was saved under its name, over the file it came from.
@@ -171,6 +171,27 @@ TEST(Companion, RendersTheLinesArcsAndDotsOfAPlotFile) {
   EXPECT_EQ(page.dark_in(0, 0, 611, 35), 0);  // nothing in the top margin
 }
 
+// The drawing's designation "R1" stands at its right edge: the page holds
+// it whole. Its cells run to u = 1190 and v = 743.75 of the plot area
+// (s = 1190 / 4), the "1" from u = 1041.25.
+TEST(Companion, ADesignationAtTheRightEdgeIsPrintedWhole) {
+  TempDir dir;
+  write_file(dir.file("small.sch"), SMALL_FILE);
+  const std::string command = "cd '" + dir.path() + "' && '" + VELMORA_BINARY +
+                              "' print small.sch out.pdf && pdftoppm -r 72 -aa no -aaVector no -png -singlefile "
+                              "out.pdf page";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Page page;
+  ASSERT_TRUE(read_png(dir.file("page.png"), &page.image));
+  const double k = 540.0 / 1190.0;
+  auto x = [k](double u) { return static_cast<int>(36 + u * k); };
+  auto y = [k](double v) { return static_cast<int>(36 + v * k); };
+  EXPECT_GT(page.dark_in(x(1041.25), y(595), x(1190), y(743.75)), 20);  // the "1"
+  EXPECT_GT(page.dark_in(x(892.5), y(595), x(1041), y(743.75)), 20);    // the "R"
+  EXPECT_EQ(page.dark_in(x(1190) + 2, 0, 611, 791), 0);                // nothing past the plot area
+  EXPECT_TRUE(page.dark(300, 0));                                        // the line at the top
+}
+
 TEST(Companion, ABadPlotFileIsReportedAndLeftInPlace) {
   TempDir dir;
   const std::string bad = "LINE\r\n1.000  2.000  3.000  4.000  0\r\nCIRCLE\r\n1 2 3\r\n";
@@ -196,14 +217,28 @@ TEST(Companion, AFileThatCannotBeReadOrWrittenIsNamedWithTheReason) {
       {"--svg plot/out.svg plot", "zorvel: cannot write plot/out.svg: Not a directory\n"},
       {"--pdf out.pdf nothing", "zorvel: cannot read the plot file nothing: No such file or directory\n"},
       {"--svg out.svg .", "zorvel: cannot read the plot file .: Is a directory\n"},
+      // What is no regular file is refused at once: a FIFO nobody writes
+      // would hold the program for good, a device never ends.
+      {"--pdf out.pdf pipe", "zorvel: cannot read the plot file pipe: not a regular file\n"},
+      {"--svg out.svg zero", "zorvel: cannot read the plot file zero: not a regular file\n"},
+      // A file of any size is read in pieces: a gigabyte of zeros is judged
+      // by its first word.
+      {"--pdf out.pdf huge",
+       "zorvel: huge is not a plot file that can be printed (line 1: expected LINE or ARC, found "
+       "\"????????????????????\"); it is left in place\n"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.words);
     TempDir dir;
     write_file(dir.file("plot"), "LINE\r\n1.000  2.000  3.000  4.000  0\r\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero"));
+    write_file(dir.file("huge"), "");
+    fs::resize_file(dir.file("huge"), 1ull << 30);  // sparse: nothing written
     const std::string command = "cd '" + dir.path() + "' && '" + zorvel_binary() + "' " + c.words + " 2> err.txt";
     EXPECT_NE(std::system(command.c_str()), 0);
     EXPECT_EQ(read_file(dir.file("err.txt")), c.message);
+    EXPECT_FALSE(file_exists(dir.file("out.pdf")) || file_exists(dir.file("out.svg")));
   }
   // Printing proper: a page name the system refuses, and no editor beside
   // the print program to start again.
@@ -236,7 +271,9 @@ TEST(Companion, PrintsDeletesThePlotAndStartsTheEditorAgain) {
   // Named after the schematic even though no file of that name was saved.
   EXPECT_TRUE(file_exists(dir.file("small.pdf")));
   EXPECT_FALSE(file_exists(dir.file("PRB00002.pdf")));
-  EXPECT_NE(read_file(dir.file("err.txt")).find("kept as small.pdf"), std::string::npos);
+  EXPECT_NE(read_file(dir.file("err.txt")).find("kept as " + fs::canonical(dir.path()).string() + "/small.pdf"),
+            std::string::npos)
+      << read_file(dir.file("err.txt"));
 }
 
 // --- Printing proper: the page named after the schematic, no shell and no
@@ -278,6 +315,8 @@ struct PrintFolder {
   }
   std::string err() const { return read_file(dir.file("err.txt")); }
   bool is_pdf(const std::string& name) const { return read_file(dir.file(name)).compare(0, 5, "%PDF-") == 0; }
+  // A page kept here, by the full path the print program names it with.
+  std::string kept(const std::string& name) const { return fs::canonical(dir.path()).string() + "/" + name; }
 };
 
 // Its own options answer and end; a mistyped one prints nothing and never
@@ -309,6 +348,21 @@ TEST(Companion, HelpVersionAndUnknownOptionsStartNothing) {
   }
 }
 
+// A plot file that cannot be read (here a FIFO, which is refused at once)
+// prints nothing: the editor comes back and is told why.
+TEST(Companion, APlotFileThatCannotBeReadIsSaidToTheEditor) {
+  PrintFolder folder;
+  write_file(folder.dir.file("small.sch"), SMALL_FILE);
+  ASSERT_EQ(mkfifo(folder.dir.file("PRB00003").c_str(), 0600), 0);
+  const std::string command = "cd '" + folder.dir.path() + "' && CUPS_SERVER=127.0.0.1:1 bin/zorvel PRB00003 small.sch 2> err.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0) << folder.err();
+  EXPECT_EQ(folder.err(), "zorvel: cannot read the plot file PRB00003: not a regular file\n");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unprinted\ncannot read the plot file PRB00003: not a regular file\n");
+  EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
+  EXPECT_FALSE(file_exists(folder.dir.file("small.pdf")));
+  EXPECT_TRUE(file_exists(folder.dir.file("PRB00003")));
+}
+
 // A port on the loopback that takes connections and never answers.
 struct SilentServer {
   int fd = -1;
@@ -336,11 +390,11 @@ TEST(Companion, WithoutAPrintServerThePageIsKeptAndNothingElseRuns) {
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", server), 0) << folder.err();
     EXPECT_NE(folder.err().find("no print server answers"), std::string::npos) << folder.err();
-    EXPECT_NE(folder.err().find("kept as small.pdf"), std::string::npos) << folder.err();
+    EXPECT_NE(folder.err().find("kept as " + folder.kept("small.pdf")), std::string::npos) << folder.err();
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
     EXPECT_FALSE(file_exists(folder.dir.file("PRB00002")));
     EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\nsmall.pdf\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + folder.kept("small.pdf") + "\n");
     EXPECT_FALSE(file_exists(folder.dir.file("ran.txt"))) << read_file(folder.dir.file("ran.txt"));
   }
 }
@@ -364,8 +418,8 @@ struct FakePrintServer {
 
 // The result a refused job hands the editor: the reason as the message
 // gives it, without its parentheses.
-std::string refused_result(const std::string& printer, const std::string& reason) {
-  return "refused\n" + printer + "\nsmall.pdf\n" + reason.substr(1, reason.size() - 2) + "\n";
+std::string refused_result(const PrintFolder& folder, const std::string& printer, const std::string& reason) {
+  return "refused\n" + printer + "\n" + folder.kept("small.pdf") + "\n" + reason.substr(1, reason.size() - 2) + "\n";
 }
 
 // What a real scheduler cannot be made to do: answer the job only after
@@ -387,12 +441,18 @@ TEST(Companion, ASlowOrVanishingServerLeavesThePageWithTheReason) {
     FakePrintServer server(c.mode);
     ASSERT_NE(server.port, "");
     PrintFolder folder;
+    // A page of some size: the server takes a request of more than 1000
+    // bytes for the job's document.
+    folder.plot.clear();
+    for (int i = 0; i < 300; ++i)
+      folder.plot += "LINE\r\n" + std::to_string(i * 3) + ".000  0.000  " + std::to_string(1189 - i) + ".000  " +
+                     std::to_string(i * 5) + ".000  0\r\n";
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", "127.0.0.1:" + server.port), 0) << folder.err();
     EXPECT_EQ(read_file(server.dir.file("requests")), c.requests);
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Office", c.reason));
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(folder, "Office", c.reason));
     EXPECT_NE(folder.err().find("the printer Office did not take the drawing " + std::string(c.reason) +
-                                "; it is kept as small.pdf"),
+                                "; it is kept as " + folder.kept("small.pdf")),
               std::string::npos)
         << folder.err();
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
@@ -400,6 +460,36 @@ TEST(Companion, ASlowOrVanishingServerLeavesThePageWithTheReason) {
     EXPECT_FALSE(folder.editor_ignores_sigpipe());
     EXPECT_FALSE(file_exists(folder.dir.file("PRB00002")));
     EXPECT_FALSE(file_exists(folder.dir.file("ran.txt")));
+  }
+}
+
+// With no printer named, what a real scheduler cannot be made to send:
+// bytes that are no answer, or a connection closed on the question for the
+// default printer. The server is there and answered with an error, which
+// is said with the system's reason; it is no server that does not answer.
+TEST(Companion, AServerThatAnswersGarbageOrHangsUpAnsweredWithAnError) {
+  struct ServerCase {
+    const char* mode;
+    const char* reason;
+  };
+  const ServerCase cases[] = {
+      {"garbage", "the print server's answer could not be read"},
+      {"hangup-at-once", "Broken pipe"},
+  };
+  for (const ServerCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    FakePrintServer server(c.mode);
+    ASSERT_NE(server.port, "");
+    PrintFolder folder;
+    write_file(folder.dir.file("small.sch"), SMALL_FILE);
+    EXPECT_EQ(folder.print("small.sch", "127.0.0.1:" + server.port), 0) << folder.err();
+    EXPECT_NE(read_file(server.dir.file("requests")).find(c.mode), std::string::npos);
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")),
+              "failed\n" + folder.kept("small.pdf") + "\n" + c.reason + "\n");
+    EXPECT_EQ(folder.err(), "zorvel: the print server answered with an error (" + std::string(c.reason) +
+                                "); the drawing is kept as " + folder.kept("small.pdf") + "\n");
+    EXPECT_TRUE(folder.is_pdf("small.pdf"));
+    EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "small.sch\n");
   }
 }
 
@@ -414,7 +504,7 @@ TEST(Companion, ThePageIsNamedAfterTheSchematicAndNeverOverwritten) {
   for (const char* pdf : expected) {
     ASSERT_EQ(folder.print("BOARD.SCH", "127.0.0.1:1"), 0) << folder.err();
     EXPECT_TRUE(folder.is_pdf(pdf)) << pdf;
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), std::string("kept\n") + pdf + "\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + folder.kept(pdf) + "\n");
   }
   EXPECT_EQ(read_file(folder.dir.file("BOARD.pdf")), "the user's own");
   ASSERT_EQ(folder.print("", "127.0.0.1:1"), 0) << folder.err();
@@ -455,7 +545,7 @@ TEST(PrintScenario, TheEditorPrintsThroughTheCompanionAndIsStartedAgain) {
   ASSERT_EQ(status, 0) << output;
   EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), "--\n--x.sch\n");
   EXPECT_EQ(read_file(folder.dir.file("scaling.txt")), "1");
-  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n--x.pdf\n");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + folder.kept("--x.pdf") + "\n");
   EXPECT_TRUE(folder.is_pdf("--x.pdf"));
   EXPECT_EQ(plot_file_in(folder.dir.path()), "");
   EXPECT_EQ(read_file(folder.dir.file("--x.sch")), SMALL_FILE);
@@ -497,7 +587,7 @@ TEST(PrintScenario, ThePageIsNamedAfterTheSchematicInEveryCase) {
     ASSERT_EQ(run_velmora(folder.dir.path(), script, args, &output), 0) << output;
     const std::string page = std::string(c.page) + ".pdf";
     EXPECT_TRUE(folder.is_pdf(page)) << output;
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n" + page + "\n");
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + folder.kept(page) + "\n");
     // The editor comes back on the name it printed, the schematic kept in its case.
     const std::string printed = *c.typed ? std::string(c.typed) + ".sch" : c.opened;
     EXPECT_EQ(read_file(folder.dir.file("restarted.txt")), printed + "\n");
@@ -519,7 +609,7 @@ TEST(PrintScenario, ThePageIsNamedAfterTheSchematicInEveryCase) {
 // closes to the very screen a run without a print shows.
 struct ResultCase {
   const char* what;
-  const char* value;
+  std::string value;
   std::vector<std::string> lines;  // none: no box
 };
 
@@ -537,21 +627,35 @@ TEST(PrintScenario, TheEditorSaysWhereThePrintedDrawingWent) {
   const std::vector<int> plain = whole_screen();
   const ResultCase cases[] = {
       {"printed", "printed\nOffice\n", {"The drawing went to printer", "Office."}},
-      {"kept", "kept\nsmall.pdf\n",
-       {"No printer is set up, so the drawing", "was kept as small.pdf", "in the current folder."}},
-      {"refused", "refused\nOffice\nsmall-2.pdf\n",
-       {"Printer Office did not take", "the drawing. It was kept as", "small-2.pdf in the current folder."}},
+      {"kept", "kept\n/home/ann/Velmora/small.pdf\n",
+       {"No printer is set up, so the drawing", "was kept as", "/home/ann/Velmora/small.pdf"}},
+      {"unanswered", "unanswered\n/home/ann/Velmora/small.pdf\n",
+       {"The print server does not answer,", "so the drawing was kept as", "/home/ann/Velmora/small.pdf"}},
+      {"failed", "failed\n/home/ann/Velmora/small.pdf\nUnauthorized\n",
+       {"The print server answered with an", "error, so the drawing was kept as", "/home/ann/Velmora/small.pdf",
+        "The server said: Unauthorized"}},
+      {"refused", "refused\nOffice\n/home/ann/Velmora/small-2.pdf\n",
+       {"Printer Office did not take", "the drawing. It was kept as", "/home/ann/Velmora/small-2.pdf"}},
       // The server's reason, broken at blanks into the box's width.
       {"refused with a reason",
-       "refused\nOffice\nsmall-2.pdf\nDestination \"Office\" is not accepting jobs. Out of toner\n",
-       {"small-2.pdf in the current folder.", "The printer said: Destination \"Office\"",
+       "refused\nOffice\n/home/ann/Velmora/small-2.pdf\nDestination \"Office\" is not accepting jobs. Out of toner\n",
+       {"/home/ann/Velmora/small-2.pdf", "The printer said: Destination \"Office\"",
         "is not accepting jobs. Out of toner"}},
+      // A long path in lines of the box's width, broken after a folder; a
+      // longer one keeps its end.
+      {"long path", "kept\n/home/ann/Drawings of the second workshop/amplifiers/small.pdf\n",
+       {"was kept as", "/home/ann/Drawings of the second ", "workshop/amplifiers/small.pdf"}},
+      {"longer path", "kept\n/" + std::string(200, 'a') + "/small.pdf\n",
+       {"was kept as", "..." + std::string(37, 'a'), std::string(30, 'a') + "/small.pdf"}},
+      // No page made: why, as the print program said it.
+      {"unprinted", "unprinted\ncannot write /home/ann/Velmora/amp.pdf: the disk is full\n",
+       {"Nothing was printed:", "cannot write /home/ann/Velmora/amp.pdf:", "the disk is full"}},
       {"control characters", "printed\nOff\033ice\n", {"Off?ice."}},
       {"not a result", "printed Office", {}},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.what);
-    setenv("VELMORA_PRINT_RESULT", c.value, 1);
+    setenv("VELMORA_PRINT_RESULT", c.value.c_str(), 1);
     ASSERT_EQ(run_in_process(dir.path(), "key Space\n", {"small.sch"}), 0);
     EXPECT_EQ(getenv("VELMORA_PRINT_RESULT"), nullptr);  // said once
     for (const std::string& line : c.lines) EXPECT_TRUE(screen_contains(line)) << line;
@@ -570,7 +674,7 @@ TEST(PrintScenario, TheEditorSaysWhereThePrintedDrawingWent) {
         }
     EXPECT_GT(changed, 2000);
     EXPECT_EQ(outside, 0);
-    setenv("VELMORA_PRINT_RESULT", c.value, 1);
+    setenv("VELMORA_PRINT_RESULT", c.value.c_str(), 1);
     ASSERT_EQ(run_in_process(dir.path(), "key Space\nkey Enter\n", {"small.sch"}), 0);
     EXPECT_EQ(whole_screen(), plain);
   }
@@ -739,8 +843,9 @@ TEST(RealPrintServer, TheQueueComesFromTheVariablesThenTheServer) {
   PrintFolder folder;
   write_file(folder.dir.file("small.sch"), SMALL_FILE);
   ASSERT_EQ(folder.print("small.sch", scheduler.socket_address()), 0) << folder.err();
-  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\nsmall.pdf\n");
-  EXPECT_NE(folder.err().find("no default printer is set up; the drawing is kept as small.pdf"), std::string::npos)
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "kept\n" + folder.kept("small.pdf") + "\n");
+  EXPECT_NE(folder.err().find("no default printer is set up; the drawing is kept as " + folder.kept("small.pdf")),
+            std::string::npos)
       << folder.err();
   ASSERT_TRUE(folder.is_pdf("small.pdf"));
   fs::remove(folder.dir.file("small.pdf"));
@@ -801,9 +906,9 @@ TEST(RealPrintServer, ARefusedJobKeepsThePageWithTheSchedulersReason) {
     PrintFolder folder;
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", scheduler.tcp_address(), c.variables), 0) << folder.err();
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(c.printer, c.reason));
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(folder, c.printer, c.reason));
     EXPECT_NE(folder.err().find("the printer " + std::string(c.printer) + " did not take the drawing " + c.reason +
-                                "; it is kept as small.pdf"),
+                                "; it is kept as " + folder.kept("small.pdf")),
               std::string::npos)
         << folder.err();
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
@@ -815,6 +920,63 @@ TEST(RealPrintServer, ARefusedJobKeepsThePageWithTheSchedulersReason) {
   }
 }
 
+// A printer is set up, and then the scheduler is stopped: that is a server
+// that does not answer (not "no printer is set up"), whether the printer
+// is the server's default or named; the box says so with the page's full
+// path.
+TEST(RealPrintServer, AStoppedServerDoesNotAnswerThoughAPrinterIsSetUp) {
+  std::string socket, tcp;
+  {
+    START_SCHEDULER(scheduler);
+    ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
+    socket = scheduler.socket_address();
+    tcp = scheduler.tcp_address();
+    PrintFolder folder;
+    write_file(folder.dir.file("small.sch"), SMALL_FILE);
+    ASSERT_EQ(folder.print("small.sch", tcp), 0) << folder.err();
+    ASSERT_EQ(read_file(folder.dir.file("result.txt")), "printed\nDrafting\n") << folder.err();
+  }
+  for (const std::string& server : {socket, tcp}) {
+    for (const char* variables : {"", "LPDEST=Drafting"}) {
+      SCOPED_TRACE(server + " " + variables);
+      PrintFolder folder;
+      write_file(folder.dir.file("small.sch"), SMALL_FILE);
+      EXPECT_EQ(folder.print("small.sch", server, variables), 0) << folder.err();
+      const std::string kept = folder.kept("small.pdf");
+      EXPECT_EQ(read_file(folder.dir.file("result.txt")), "unanswered\n" + kept + "\n");
+      EXPECT_EQ(folder.err(), "zorvel: no print server answers; the drawing is kept as " + kept + "\n");
+      EXPECT_TRUE(folder.is_pdf("small.pdf"));
+      setenv("VELMORA_PRINT_RESULT", read_file(folder.dir.file("result.txt")).c_str(), 1);
+      ASSERT_EQ(run_in_process(folder.dir.path(), "key Space\n", {"small.sch"}), 0);
+      EXPECT_TRUE(screen_contains("The print server does not answer,"));
+      EXPECT_TRUE(screen_contains("so the drawing was kept as"));
+      EXPECT_TRUE(screen_contains(kept.substr(0, 40)));
+      EXPECT_FALSE(screen_contains("No printer is set up"));
+    }
+  }
+  unsetenv("VELMORA_PRINT_RESULT");
+}
+
+// A scheduler that wants a password for every request answers the question
+// for the default printer with an error: said with its reason, the page
+// kept.
+TEST(RealPrintServer, AServerThatAnswersTheDefaultWithAnErrorIsSaidToHaveAnswered) {
+  START_SCHEDULER(scheduler, "<Location />\n  AuthType Basic\n  Require valid-user\n</Location>\n");
+  PrintFolder folder;
+  write_file(folder.dir.file("small.sch"), SMALL_FILE);
+  EXPECT_EQ(folder.print("small.sch", scheduler.tcp_address()), 0) << folder.err();
+  const std::string kept = folder.kept("small.pdf");
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), "failed\n" + kept + "\nUnauthorized\n");
+  EXPECT_EQ(folder.err(), "zorvel: the print server answered with an error (Unauthorized); the drawing is kept as " +
+                              kept + "\n");
+  EXPECT_TRUE(folder.is_pdf("small.pdf"));
+  setenv("VELMORA_PRINT_RESULT", read_file(folder.dir.file("result.txt")).c_str(), 1);
+  ASSERT_EQ(run_in_process(folder.dir.path(), "key Space\n", {"small.sch"}), 0);
+  unsetenv("VELMORA_PRINT_RESULT");
+  EXPECT_TRUE(screen_contains("The print server answered with an"));
+  EXPECT_TRUE(screen_contains("The server said: Unauthorized"));
+}
+
 // A scheduler that hangs up on a job too large for it (a drawing of many
 // lines; the limit leaves room for setting up the queue): its own words,
 // and the page stays.
@@ -822,7 +984,7 @@ TEST(RealPrintServer, AServerThatHangsUpOnTheJobLeavesThePageWithItsReason) {
   START_SCHEDULER(scheduler, "LimitRequestBody 20000\n");
   ASSERT_TRUE(scheduler.add_queue("Drafting", true)) << scheduler.log();
   std::string plot;
-  for (int i = 0; i < 2000; ++i)
+  for (int i = 0; i < 8000; ++i)
     plot += "LINE\r\n" + std::to_string(i % 1190) + ".000  0.000  " + std::to_string(1189 - i % 1190) + ".000  " +
             std::to_string(i % 1490) + ".000  0\r\n";
   for (const std::string& server : {scheduler.socket_address(), scheduler.tcp_address()}) {
@@ -831,9 +993,9 @@ TEST(RealPrintServer, AServerThatHangsUpOnTheJobLeavesThePageWithItsReason) {
     folder.plot = plot;
     write_file(folder.dir.file("small.sch"), SMALL_FILE);
     EXPECT_EQ(folder.print("small.sch", server), 0) << folder.err();
-    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Drafting", "(Request Entity Too Large)"));
+    EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(folder, "Drafting", "(Request Entity Too Large)"));
     EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Request Entity Too Large); it is kept "
-                                "as small.pdf"),
+                                "as " + folder.kept("small.pdf")),
               std::string::npos)
         << folder.err();
     EXPECT_TRUE(folder.is_pdf("small.pdf"));
@@ -859,7 +1021,7 @@ TEST(RealPrintServer, AServerThatWantsAPasswordGetsNoQuestion) {
   close(keys);
   EXPECT_EQ(status, 0) << read_file(folder.dir.file("terminal.txt"));
   EXPECT_EQ(read_file(folder.dir.file("terminal.txt")), "");
-  EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result("Drafting", "(Unauthorized)"));
+  EXPECT_EQ(read_file(folder.dir.file("result.txt")), refused_result(folder, "Drafting", "(Unauthorized)"));
   EXPECT_NE(folder.err().find("the printer Drafting did not take the drawing (Unauthorized)"), std::string::npos)
       << folder.err();
   EXPECT_TRUE(folder.is_pdf("small.pdf"));

@@ -7,7 +7,8 @@ itself.
 usage: fake_print_server.py DIR MODE
   MODE: "slow" (the job's answer comes after the print program has stopped
   waiting), "hangup" (the server goes away while the job's document is on
-  its way).
+  its way), "garbage" (every request is answered with bytes that are no
+  HTTP), "hangup-at-once" (every request is met by a closed connection).
 Writes DIR/port once listening and DIR/requests (one operation a line).
 """
 import os
@@ -125,6 +126,12 @@ def main():
             while True:
                 request, pending = read_request(conn, pending, mode)
                 if request is None:
+                    break
+                if mode in ("garbage", "hangup-at-once"):
+                    with open(folder + "/requests", "a") as log:
+                        log.write(mode + "\n")
+                    if mode == "garbage":
+                        conn.sendall(b"this is no answer at all\r\n\r\n")
                     break
                 body = answer(*parse(request[1]), folder)
                 conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: %d\r\n\r\n"

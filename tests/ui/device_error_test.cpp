@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -46,13 +47,49 @@ TEST_F(DeviceErrorTest, ShowsBothLinesInRedUntilSpace) {
 }
 
 TEST_F(DeviceErrorTest, SpaceRestoresTheScreenAndTheWindow) {
-  std::vector<uint8_t> before(gr_screen().pixels, gr_screen().pixels + 640 * 480);
-  KeyFeed keys({'q', KEY_SPACE});
-  platform_set_backend(&keys);
-  device_error_handler();
-  std::vector<uint8_t> after(gr_screen().pixels, gr_screen().pixels + 640 * 480);
-  EXPECT_EQ(before, after);
-  EXPECT_EQ(mplus_current_window(), screen_layout.drawing_window);
+  for (int error : {0, EIO, ENOSPC}) {
+    SCOPED_TRACE(error);
+    std::vector<uint8_t> before(gr_screen().pixels, gr_screen().pixels + 640 * 480);
+    KeyFeed keys({'q', KEY_SPACE});
+    platform_set_backend(&keys);
+    device_error_handler(error);
+    std::vector<uint8_t> after(gr_screen().pixels, gr_screen().pixels + 640 * 480);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(mplus_current_window(), screen_layout.drawing_window);
+  }
+}
+
+// A full disk (or a used-up quota) is said on a third line, in the popup
+// made a row taller; any other failure shows the two lines alone.
+TEST_F(DeviceErrorTest, AFullDiskIsSaidBelowTheTwoLines) {
+  struct ReasonCase {
+    int error;
+    const char* third;
+  };
+  const ReasonCase cases[] = {
+      {ENOSPC, "     The disk is full: make room on it first."},
+      {EDQUOT, "     The disk is full: make room on it first."},
+      {EIO, ""},
+      {EROFS, ""},
+  };
+  for (const ReasonCase& c : cases) {
+    SCOPED_TRACE(c.error);
+    mplus_window_clear(screen_layout.drawing_window);
+    KeyFeed keys({});
+    platform_set_backend(&keys);
+    EXPECT_THROW(device_error_handler(c.error), ScriptEnded);
+    EXPECT_EQ(screen_text(12, 10, 60), "DEVICE ERROR: Check disk drive or printer and press [SPACE].");
+    EXPECT_EQ(screen_text(13, 10, 60), "     You may have to repeat the operation to insure success!");
+    const std::string third = c.third;
+    if (third.empty()) {
+      EXPECT_EQ(screen_text(14, 10, 5), screen_text(14, 20, 5));  // the frame's bottom row
+    } else {
+      EXPECT_EQ(screen_text(14, 10, static_cast<int>(third.size())), third);
+    }
+    mplus_reset();
+    mplus_set_video_mode(18);
+    screen_layout.drawing_window = mplus_base_window_create(0, 18, 639, 461, 2, 3, 8);
+  }
 }
 
 // The store only names the failure; the installed report writes it where

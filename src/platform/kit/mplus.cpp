@@ -429,6 +429,10 @@ bool mplus_window_contains(WindowHandle h, int x, int y) {
 
 WindowHandle mplus_current_window() { return kit.current; }
 
+void mplus_set_title(const char* title) {
+  if (Backend* b = platform_backend()) b->set_title(title);
+}
+
 // --- Mouse.
 
 int mplus_mouse_reset() {

@@ -34,6 +34,9 @@ struct MenuHeader {
 using WindowHandle = int;
 constexpr WindowHandle NO_WINDOW = 0;
 
+// The window's title; a screen without one (headless, none at all) ignores it.
+void mplus_set_title(const char* title);
+
 // Video modes. The backend may restrict the modes that can be set.
 int mplus_set_video_mode(int mode);     // non-zero on success; -1 = start-up mode
 void mplus_restrict_video_mode(int mode);  // 0: every mode can be set; else only this one

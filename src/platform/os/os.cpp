@@ -11,29 +11,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
-namespace {
-
-DeviceErrorHandler device_error_handler_installed = nullptr;
-
-// Failures of the medium, as opposed to a name that cannot be opened.
-bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
-
-// A failed call: the handler runs for device errors; the result is false
-// either way, and errno tells the reason afterwards.
-bool fail_with(int e) {
-  if (is_device_errno(e)) os_report_device_error();
-  errno = e;
-  return false;
-}
-
-void split_path(const std::string& path, std::string* dir, std::string* base) {
+void os_split_path(const std::string& path, std::string* dir, std::string* base) {
   size_t slash = path.rfind(OS_SEPARATOR);
   if (slash == std::string::npos) {
     *dir = "";
@@ -42,6 +30,81 @@ void split_path(const std::string& path, std::string* dir, std::string* base) {
     *dir = path.substr(0, slash + 1);  // keeps the separator, so "/" stays the root
     *base = path.substr(slash + 1);
   }
+}
+
+std::string os_path_in(const std::string& dir, const std::string& name) { return dir + OS_SEPARATOR + name; }
+
+std::string os_folder_of(const std::string& path) {
+  const size_t slash = path.rfind(OS_SEPARATOR);
+  if (slash == std::string::npos) return ".";
+  return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string os_base_name(const std::string& path) {
+  const size_t slash = path.rfind(OS_SEPARATOR);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string os_base_name_without_extension(const std::string& path) {
+  std::string base = os_base_name(path);
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.erase(dot);
+  return base;
+}
+
+std::string os_terminal_text(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&out](unsigned char byte) {
+    static const char HEX[] = "0123456789abcdef";
+    out += "\\x";
+    out += HEX[byte >> 4];
+    out += HEX[byte & 15];
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (byte < 0x20 || byte == 0x7f) {
+      escape(byte);
+    } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      // A C1 control (CSI among them) in UTF-8: some terminals obey it.
+      escape(byte);
+      escape(next);
+      ++i;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
+void os_message(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int length = vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  const std::string line = os_terminal_text(text) + "\n";
+  fwrite(line.data(), 1, line.size(), stderr);
+}
+
+namespace {
+
+DeviceErrorHandler device_error_handler_installed = nullptr;
+std::atomic<int> forced_write_error{0};  // written by tests, read by the background writer too
+
+// Failures of the medium, as opposed to a name that cannot be opened.
+bool is_device_errno(int e) { return e == ENOSPC || e == EROFS || e == EIO || e == EDQUOT; }
+
+// A failed call: the handler runs for device errors; the result is false
+// either way, and errno tells the reason afterwards.
+bool fail_with(int e) {
+  if (is_device_errno(e)) os_report_device_error(e);
+  errno = e;
+  return false;
 }
 
 bool exists(const std::string& path) {
@@ -69,6 +132,10 @@ std::vector<std::string> directory_names(const std::string& dir) {
 }
 
 bool write_all(int fd, const char* data, size_t size, int* error) {
+  if (const int forced = forced_write_error.load()) {
+    *error = forced;
+    return false;
+  }
   size_t done = 0;
   while (done < size) {
     ssize_t n = write(fd, data + done, size - done);
@@ -107,6 +174,36 @@ bool write_sync_close(int fd, const std::string& contents, int* error) {
   return sync_close(fd, ok, error);
 }
 
+// Opens a file to read without waiting: a FIFO or a device would block or
+// never end, so what the descriptor shows to be anything but a regular file
+// is refused (a directory with EISDIR, anything else with
+// OS_NOT_REGULAR_FILE), and so is a file larger than a reader may take
+// whole when bounded.
+int open_regular_for_reading(const std::string& name, bool bounded) {
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  int refused = 0;
+  if (fstat(fd, &st) != 0)
+    refused = errno;
+  else if (S_ISDIR(st.st_mode))
+    refused = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    refused = OS_NOT_REGULAR_FILE;
+  else if (bounded && static_cast<unsigned long long>(st.st_size) > OS_READ_FILE_LIMIT)
+    refused = EFBIG;
+  if (refused) {
+    close(fd);
+    errno = refused;
+    return -1;
+  }
+  // Reads of a regular file wait for the medium as usual (the flag means
+  // nothing to them; cleared where the system can).
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 bool os_current_dir(char* buffer, size_t size) {
@@ -141,7 +238,7 @@ std::string os_resolve_name(const char* path) {
   std::string given = path;
   if (exists(given)) return given;
   std::string dir, base;
-  split_path(given, &dir, &base);
+  os_split_path(given, &dir, &base);
   if (!dir.empty() && dir != std::string(1, OS_SEPARATOR)) {
     // The directory may be written in another case too.
     std::string parent = dir.substr(0, dir.size() - 1);
@@ -156,15 +253,15 @@ std::string os_resolve_name(const char* path) {
 
 void os_set_device_error_handler(DeviceErrorHandler handler) { device_error_handler_installed = handler; }
 
-void os_report_device_error() {
-  if (device_error_handler_installed) device_error_handler_installed();
+void os_report_device_error(int error) {
+  if (device_error_handler_installed) device_error_handler_installed(error);
 }
+
+void os_force_write_error(int error) { forced_write_error = error; }
 
 bool os_can_open_for_reading(const char* path) {
   if (!path) return fail_with(EINVAL);
-  std::string name = os_resolve_name(path);
-  if (is_directory(name)) return fail_with(EISDIR);
-  int fd = open(name.c_str(), O_RDONLY);
+  int fd = open_regular_for_reading(os_resolve_name(path), true);
   if (fd < 0) return false;
   close(fd);
   return true;
@@ -176,18 +273,17 @@ bool os_same_file(const char* a, const char* b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// A regular file is read in one go into a string of its size; what has no
-// size to tell (a pipe, a device) or grew meanwhile is read on in pieces.
+// The file is read in one go into a string of its size; one that grew
+// meanwhile (or tells no size, as the system's own files) is read on in
+// pieces, up to the bound.
 bool os_read_file(const char* path, std::string* contents) {
   if (!path || !contents) return fail_with(EINVAL);
   contents->clear();
-  std::string name = os_resolve_name(path);
-  if (is_directory(name)) return fail_with(EISDIR);
-  int fd = open(name.c_str(), O_RDONLY);
+  int fd = open_regular_for_reading(os_resolve_name(path), true);
   if (fd < 0) return false;
   struct stat st;
   size_t done = 0;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) contents->resize(static_cast<size_t>(st.st_size));
+  if (fstat(fd, &st) == 0 && st.st_size > 0) contents->resize(static_cast<size_t>(st.st_size));
   char more[65536];
   for (;;) {
     const bool whole = done == contents->size();
@@ -200,6 +296,11 @@ bool os_read_file(const char* path, std::string* contents) {
       return fail_with(e);
     }
     if (n == 0) break;
+    if (whole && done + static_cast<size_t>(n) > OS_READ_FILE_LIMIT) {
+      close(fd);
+      contents->clear();
+      return fail_with(EFBIG);
+    }
     if (whole) contents->append(more, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
@@ -211,6 +312,28 @@ bool os_read_file(const char* path, std::string* contents) {
   }
   return true;
 }
+
+int os_open_for_reading(const char* path) {
+  if (!path) {
+    errno = EINVAL;
+    return -1;
+  }
+  return open_regular_for_reading(os_resolve_name(path), false);
+}
+
+const char* os_error_text(int error) {
+  switch (error) {
+    case OS_NOT_REGULAR_FILE:
+      return "not a regular file";
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    default:
+      return std::strerror(error);
+  }
+}
+
+bool os_disk_is_full(int error) { return error == ENOSPC || error == EDQUOT; }
 
 // The temporary files a save of base writes through are ".BASE." and six
 // characters of mkstemp's alphabet.
@@ -244,7 +367,7 @@ bool replacing_open(const char* path, OsReplacingFile* file, bool report, int mo
   if (!path || !*path) return fail_with(ENOENT);
   file->target = os_resolve_name(path);
   std::string base;
-  split_path(file->target, &file->dir, &base);
+  os_split_path(file->target, &file->dir, &base);
   if (base.empty() || is_directory(file->target)) return fail_with(EISDIR);
   std::string temp = file->dir + "." + base + ".XXXXXX";
   remove_stale_temporaries(file->dir, base);
@@ -341,7 +464,7 @@ bool os_write_file_replacing_quietly(const char* path, const std::string& conten
 
 bool os_write_in_place(const char* path, const std::string& contents) {
   if (!path) return false;
-  int fd = open(path, O_WRONLY | O_TRUNC);
+  int fd = open(path, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail_with(errno);
   int error = 0;
   if (!write_sync_close(fd, contents, &error)) return fail_with(error);
@@ -392,7 +515,7 @@ long os_free_clusters(const char* path) {
   if (statvfs(name.c_str(), &vfs) != 0) {
     // A file not written yet: ask about the directory it would go to.
     std::string dir, base;
-    split_path(name, &dir, &base);
+    os_split_path(name, &dir, &base);
     if (statvfs(dir.empty() ? "." : dir.c_str(), &vfs) != 0) return 0;
   }
   unsigned long long units = vfs.f_bavail;
@@ -449,10 +572,7 @@ std::string os_executable_dir() {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return ".";
-  std::string exe(buffer, static_cast<size_t>(n));
-  size_t slash = exe.rfind(OS_SEPARATOR);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string(1, OS_SEPARATOR) : exe.substr(0, slash);
+  return os_folder_of(std::string(buffer, static_cast<size_t>(n)));
 }
 
 std::string os_home_dir() {

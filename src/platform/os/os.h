@@ -2,12 +2,34 @@
 // error reporting, free space, temporary names, starting another program.
 // Paths use the host's separator.
 #pragma once
+#include <cerrno>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 constexpr char OS_SEPARATOR = '/';
+
+// Paths taken apart and put together, by the host's separator; the only
+// place that knows how.
+// dir keeps its separator ("a/b/" and "c", "/" and "c"); "" when the path has none.
+void os_split_path(const std::string& path, std::string* dir, std::string* base);
+// dir and name joined by one separator.
+std::string os_path_in(const std::string& dir, const std::string& name);
+// The folder holding path: "." for a bare name, "/" for one in the root.
+std::string os_folder_of(const std::string& path);
+// The last part of path, after its last separator.
+std::string os_base_name(const std::string& path);
+// The same without its extension (from its last '.', unless that begins it).
+std::string os_base_name_without_extension(const std::string& path);
+
+// Text for the terminal: control bytes (C0, DEL, and the C1 controls as
+// UTF-8 writes them) as \xNN, so that a name holding an escape sequence is
+// shown, never obeyed.
+std::string os_terminal_text(const std::string& text);
+// One message to standard error: the formatted text made terminal text,
+// then a line end. Every message the programs print goes through it.
+void os_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 bool os_current_dir(char* buffer, size_t size);
 bool os_change_dir(const char* path);
@@ -28,12 +50,35 @@ std::string os_resolve_name(const char* path);
 //
 // Device errors: an I/O failure of the medium (no space, read-only file
 // system, I/O error, quota) while a file is written, read or closed calls the
-// installed handler, then the operation returns as failed.
-using DeviceErrorHandler = void (*)();
+// installed handler with its errno, then the operation returns as failed.
+using DeviceErrorHandler = void (*)(int error);
 void os_set_device_error_handler(DeviceErrorHandler handler);
-void os_report_device_error();  // calls the handler, if any
+void os_report_device_error(int error);  // calls the handler, if any
+// Tests: makes every write of a file's bytes fail with this errno, as a
+// full disk (ENOSPC) or a used-up quota (EDQUOT) would (0: write again).
+void os_force_write_error(int error);
+
+// Reading: a file is opened without waiting and refused unless it is a
+// regular file (a FIFO or a device would block or never end): a directory
+// with EISDIR, anything else with OS_NOT_REGULAR_FILE; a regular file
+// larger than OS_READ_FILE_LIMIT with EFBIG.
+//
+// OS_NOT_REGULAR_FILE is a system code that reading never gives otherwise,
+// so that a caller that words errno itself still says something near;
+// os_error_text words it exactly.
+constexpr int OS_NOT_REGULAR_FILE = EMEDIUMTYPE;
+// Far more than any drawing, symbol or plot file holds.
+constexpr unsigned long long OS_READ_FILE_LIMIT = 256ull << 20;
+// The reason for a failure as a message says it: the system's words, but
+// "not a regular file" and, for ENOSPC and EDQUOT, "the disk is full".
+const char* os_error_text(int error);
+bool os_disk_is_full(int error);  // ENOSPC or EDQUOT
 
 bool os_can_open_for_reading(const char* path);  // with the letter-case rule
+// The descriptor of a regular file of any size opened for reading, for a
+// reader that takes it in pieces (the rules above but the size's), with the
+// letter-case rule; -1 with errno telling why.
+int os_open_for_reading(const char* path);
 // Whether both names, each with the letter-case rule, lead to one existing
 // file (links and other spellings of the path included).
 bool os_same_file(const char* a, const char* b);

@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string joined(const std::string& folder, const std::string& name) { return folder + OS_SEPARATOR + name; }
-
 bool is_link(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -29,7 +27,7 @@ std::string linked_folder_on(const std::string& folder, const std::string& relat
   for (;;) {
     const size_t slash = relative.find(OS_SEPARATOR, from);
     if (slash == std::string::npos && !whole) return "";
-    const std::string path = os_resolve_name(joined(folder, relative.substr(0, slash)).c_str());
+    const std::string path = os_resolve_name(os_path_in(folder, relative.substr(0, slash)).c_str());
     if (is_link(path)) return path;
     if (slash == std::string::npos) return "";
     from = slash + 1;
@@ -73,13 +71,13 @@ bool os_write_file_set(const OsFileSet& set, OsFileSetFailure* failure) {
   };
   if (!make_folder(set.folder)) return false;
   for (const std::string& f : set.folders)
-    if (!make_folder(joined(set.folder, f))) return false;
+    if (!make_folder(os_path_in(set.folder, f))) return false;
 
   std::vector<OsReplacingFile> files(set.files.size());
   std::vector<unsigned char> kept(set.files.size(), 0);
   bool ok = true;
   for (size_t i = 0; ok && i < set.files.size(); ++i) {
-    const std::string path = joined(set.folder, set.files[i].path);
+    const std::string path = os_path_in(set.folder, set.files[i].path);
     const std::string& contents = set.files[i].contents;
     if (set.files[i].kept_when_present && is_present(path)) {
       kept[i] = 1;
@@ -94,7 +92,7 @@ bool os_write_file_set(const OsFileSet& set, OsFileSetFailure* failure) {
   for (size_t i = 0; ok && i < files.size(); ++i) {
     if (kept[i]) continue;
     if (!os_replacing_commit(&files[i])) {
-      ok = fail(OsFileSetStep::COMMIT_FILE, joined(set.folder, set.files[i].path), errno);
+      ok = fail(OsFileSetStep::COMMIT_FILE, os_path_in(set.folder, set.files[i].path), errno);
       break;
     }
     ++failure->committed;

@@ -55,10 +55,9 @@ int os_run_program(const char* path, const std::vector<std::string>& argv) {
 // linked to its own name, so that nobody ever finds it there unlocked.
 bool os_lock_new_file(const char* path, OsFileLock* lock) {
   *lock = OsFileLock{};
-  std::string target = path, dir;
-  size_t slash = target.rfind(OS_SEPARATOR);
-  if (slash != std::string::npos) dir = target.substr(0, slash + 1);
-  std::string temp = dir + "." + target.substr(dir.size()) + ".XXXXXX";
+  std::string dir, base;
+  os_split_path(path, &dir, &base);
+  std::string temp = dir + "." + base + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = mkostemp(name.data(), O_CLOEXEC);
@@ -76,7 +75,7 @@ bool os_lock_new_file(const char* path, OsFileLock* lock) {
 
 OsLockResult os_lock_existing_file(const char* path, OsFileLock* lock) {
   *lock = OsFileLock{};
-  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);  // a FIFO there must not hold us
   if (fd < 0) return errno == ENOENT ? OS_LOCK_MISSING : OS_LOCK_HELD_ELSEWHERE;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);

@@ -27,25 +27,20 @@ EM_JS(int, page_write_svg, (const char* out, const char* plot), {
   return Module._zorvel_web_svg_file(out, plot);
 });
 
-const char* base_name(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash ? slash + 1 : path;
-}
-
 EM_JS(int, page_keeps_folder, (), { return Module.velmoraPage.keepsFolder() ? 1 : 0; });
 
 }  // namespace
 
 void os_replace_program(const char* path, const std::vector<std::string>& argv) {
   if (!path || argv.size() < 2) return;
-  if (std::strcmp(base_name(path), COMPANION_PROGRAM) != 0) return;
+  if (os_base_name(path) != COMPANION_PROGRAM) return;
   page_hand_over(argv[1].c_str(), argv.size() > 2 ? argv[2].c_str() : "");
 }
 
 // Only the companion print program's "--svg OUT.svg PLOTFILE" runs, as the
 // page's own print program.
 int os_run_program(const char* path, const std::vector<std::string>& argv) {
-  if (!path || std::strcmp(base_name(path), COMPANION_PROGRAM) != 0 || argv.size() != 4 || argv[1] != "--svg") {
+  if (!path || os_base_name(path) != COMPANION_PROGRAM || argv.size() != 4 || argv[1] != "--svg") {
     errno = ENOSYS;  // no other program can be started in a browser
     return -2;
   }

@@ -59,7 +59,7 @@ bool script_read_text(Script* script, const std::string& text, std::string* erro
 bool script_read_file(const std::string& path, Script* script, std::string* error_message) {
   std::string text;
   if (!os_read_file(path.c_str(), &text)) {
-    *error_message = "cannot read the script '" + path + "': " + std::strerror(errno);
+    *error_message = "cannot read the script '" + path + "': " + os_error_text(errno);
     return false;
   }
   script->name = path;
@@ -147,7 +147,7 @@ void move_event(ScriptPointer* pointer, int x, int y, BackendEvent* event) {
 // wrong places, so it ends the script; the message stays for the caller.
 void fail(Script* script, const ScriptStep& step, const std::string& what, bool stop, std::string* failure) {
   std::string message = script->name + ":" + std::to_string(step.line) + ": " + what;
-  std::fprintf(stderr, "%s\n", message.c_str());
+  os_message("%s", message.c_str());
   if (failure && failure->empty()) *failure = message;
   if (stop) script->steps.clear();
 }

@@ -1,8 +1,9 @@
-// Operating-system services: letter case, files and device errors, free
-// space, temporary names, starting another program.
+// Operating-system services: paths, terminal text, letter case, files and
+// device errors, free space, temporary names, starting another program.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -23,7 +25,11 @@
 namespace {
 
 int handler_calls = 0;
-void count_handler() { ++handler_calls; }
+int handler_error = 0;
+void count_handler(int error) {
+  ++handler_calls;
+  handler_error = error;
+}
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -150,19 +156,68 @@ TEST_F(Os, ReadsWholeFilesWhateverTheirSize) {
   ASSERT_TRUE(os_read_file("/proc/self/status", &status));
   EXPECT_NE(status.find("Name:"), std::string::npos);
   EXPECT_EQ(status.back(), '\n');
+}
 
+// What is not a regular file would block a reader (a FIFO nobody writes)
+// or never end (a device); such a file, and one larger than a reader may
+// take, is refused at once by every way of reading, with the reason.
+TEST_F(Os, OnlyRegularFilesOfABoundedSizeAreRead) {
   ASSERT_EQ(mkfifo("PIPE", 0600), 0);
-  const std::string sent(200000, 'p');
-  std::thread writer([&] {
-    FILE* out = std::fopen("PIPE", "wb");
-    std::fwrite(sent.data(), 1, sent.size(), out);
-    std::fclose(out);
-  });
-  std::string received;
-  const bool read = os_read_file("PIPE", &received);
-  writer.join();
-  EXPECT_TRUE(read);
-  EXPECT_TRUE(received == sent);
+  std::filesystem::create_symlink("/dev/zero", "ZERO.DEF");
+  std::filesystem::create_directory("FOLDER");
+  put("HUGE.PLT", "");
+  ASSERT_EQ(truncate("HUGE.PLT", static_cast<off_t>(OS_READ_FILE_LIMIT + 1)), 0);  // sparse: nothing written
+  put("EDGE.SCH", "the drawing");
+  struct RefusalCase {
+    const char* path;
+    int error;
+    const char* text;
+  };
+  const RefusalCase cases[] = {
+      {"pipe", OS_NOT_REGULAR_FILE, "not a regular file"},  // found in any letter case, as ever
+      {"ZERO.DEF", OS_NOT_REGULAR_FILE, "not a regular file"},
+      {"/dev/null", OS_NOT_REGULAR_FILE, "not a regular file"},
+      {"FOLDER", EISDIR, "Is a directory"},
+      {"HUGE.PLT", EFBIG, "File too large"},
+      {"MISSING", ENOENT, "No such file or directory"},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string contents = "left over";
+    errno = 0;
+    EXPECT_FALSE(os_read_file(c.path, &contents));
+    EXPECT_EQ(errno, c.error);
+    EXPECT_EQ(contents, "");
+    errno = 0;
+    EXPECT_FALSE(os_can_open_for_reading(c.path));
+    EXPECT_EQ(errno, c.error);
+    errno = 0;
+    const int fd = os_open_for_reading(c.path);
+    if (c.error == EFBIG) {
+      EXPECT_GE(fd, 0);  // a reader in pieces takes any size
+      close(fd);
+    } else {
+      EXPECT_EQ(fd, -1);
+      EXPECT_EQ(errno, c.error);
+    }
+    EXPECT_STREQ(os_error_text(c.error), c.text);
+  }
+  EXPECT_EQ(handler_calls, 0);  // no device error: the medium is fine
+  // A lock file that is a FIFO is taken or not at once, never waited on.
+  OsFileLock lock;
+  EXPECT_NE(os_lock_existing_file("PIPE", &lock), OS_LOCK_MISSING);
+  os_unlock_file(&lock);
+  // A regular file, through a link too, reads as ever, and its descriptor
+  // blocks as a file's does.
+  std::filesystem::create_symlink("EDGE.SCH", "LINK.SCH");
+  std::string contents;
+  ASSERT_TRUE(os_read_file("link.sch", &contents));
+  EXPECT_EQ(contents, "the drawing");
+  EXPECT_TRUE(os_can_open_for_reading("LINK.SCH"));
+  const int fd = os_open_for_reading("edge.sch");
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  close(fd);
 }
 
 TEST_F(Os, ListsOnlyFilesSortedByName) {
@@ -312,10 +367,26 @@ TEST_F(Os, ASaveKilledWhileWritingKeepsTheOldFileAndTheNextSaveClearsUp) {
 TEST_F(Os, AFullDeviceCallsTheHandlerAndFails) {
   EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));
   EXPECT_EQ(handler_calls, 1);
+  EXPECT_EQ(handler_error, ENOSPC);  // the handler is told why
   os_set_device_error_handler(nullptr);
   EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));  // no handler: still a failure
   EXPECT_EQ(handler_calls, 1);
   EXPECT_TRUE(os_write_in_place("/dev/null", "some bytes"));
+}
+
+// A full disk, and a used-up quota, are said as such; other failures in
+// the system's words.
+TEST_F(Os, AFullDiskIsSaidToBeFull) {
+  EXPECT_FALSE(os_write_in_place("/dev/full", "some bytes"));
+  EXPECT_EQ(errno, ENOSPC);
+  for (int error : {ENOSPC, EDQUOT}) {
+    EXPECT_TRUE(os_disk_is_full(error));
+    EXPECT_STREQ(os_error_text(error), "the disk is full");
+  }
+  for (int error : {EROFS, EACCES, EIO}) {
+    EXPECT_FALSE(os_disk_is_full(error));
+    EXPECT_STREQ(os_error_text(error), strerror(error));
+  }
 }
 
 TEST_F(Os, FreeSpaceOfTheDriveHoldingAPath) {
@@ -382,7 +453,7 @@ TEST_F(Os, CurrentDirectoryAndTheProgramsOwn) {
   EXPECT_EQ(std::filesystem::path(buffer), dir);
   char tiny[4];
   EXPECT_FALSE(os_current_dir(tiny, sizeof tiny));
-  EXPECT_TRUE(std::filesystem::exists(os_executable_dir() + "/platform_tests"));
+  EXPECT_TRUE(std::filesystem::exists(os_executable_dir() + "/platform_os_tests"));
   EXPECT_TRUE(os_make_dir("diagrams"));
   EXPECT_FALSE(os_make_dir("diagrams"));
 }
@@ -448,6 +519,62 @@ TEST_F(Os, BackgroundJobsRunInTheirOrderAndAreWaitedFor) {
   os_background_wait();
   ASSERT_EQ(done.size(), 50u);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(done[static_cast<size_t>(i)], i);
+}
+
+struct PathCase {
+  const char* path;
+  const char* dir;  // as os_split_path gives it, separator kept
+  const char* folder;
+  const char* base;
+  const char* without_extension;
+};
+
+TEST(OsPaths, EveryPartOfAPath) {
+  const PathCase cases[] = {
+      {"AMP.SCH", "", ".", "AMP.SCH", "AMP"},
+      {"work/amp.sch", "work/", "work", "amp.sch", "amp"},
+      {"/amp.sch", "/", "/", "amp.sch", "amp"},
+      {"/home/u/a.b.sch", "/home/u/", "/home/u", "a.b.sch", "a.b"},
+      {"work/.hidden", "work/", "work", ".hidden", ".hidden"},  // a leading dot is no extension
+      {"work/", "work/", "work", "", ""},
+      {"a.dir/plain", "a.dir/", "a.dir", "plain", "plain"},  // a dot in the folder is not the name's
+  };
+  for (const PathCase& c : cases) {
+    std::string dir, base;
+    os_split_path(c.path, &dir, &base);
+    EXPECT_EQ(dir, c.dir) << c.path;
+    EXPECT_EQ(base, c.base) << c.path;
+    EXPECT_EQ(os_folder_of(c.path), c.folder) << c.path;
+    EXPECT_EQ(os_base_name(c.path), c.base) << c.path;
+    EXPECT_EQ(os_base_name_without_extension(c.path), c.without_extension) << c.path;
+  }
+  EXPECT_EQ(os_path_in("defiles", "AXIAL2.DEF"), "defiles/AXIAL2.DEF");
+  EXPECT_EQ(os_path_in(os_folder_of("/amp.sch"), "x"), "//x");
+}
+
+TEST(OsTerminalText, ControlBytesAreShownNotObeyed) {
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"R1 pin 2", "R1 pin 2"},
+      {"\x1b[2J", "\\x1b[2J"},                      // clear the screen
+      {"a\nb\rc\td", "a\\x0ab\\x0dc\\x09d"},        // a name cannot start a line of its own
+      {std::string("x\0y", 3), "x\\x00y"},
+      {"del\x7f", "del\\x7f"},
+      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},           // the C1 control CSI as UTF-8
+      {"\xc3\xa9t\xc3\xa9 \xc2\xa0", "\xc3\xa9t\xc3\xa9 \xc2\xa0"},  // letters and a no-break space stay
+      {"\xc2", "\xc2"},                             // a cut sequence is not a control
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(os_terminal_text(c.text), c.shown) << c.shown;
+}
+
+TEST(OsTerminalText, AMessageIsOneEscapedLine) {
+  testing::internal::CaptureStderr();
+  os_message("velmora: cannot open %s: %s", "\x1b]0;title\x07.sch", "No such file or directory");
+  os_message("%d%%", 100);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "velmora: cannot open \\x1b]0;title\\x07.sch: No such file or directory\n100%\n");
 }
 
 }  // namespace
