@@ -70,11 +70,6 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
   return files;
 }
 
-// The print program stamps each PDF with the second it was made.
-std::string without_creation_date(std::string pdf) {
-  return std::regex_replace(pdf, std::regex("/CreationDate \\(D:[0-9]+Z\\)"), "/CreationDate ()");
-}
-
 json report_of(const std::string& outdir) { return json::parse(read_file(outdir + "/report.json")); }
 
 const json& drawing_in(const json& report, const std::string& output) {
@@ -109,8 +104,7 @@ void expect_same_outputs(const std::string& single, const std::string& converted
   for (const char* ext : OUTPUT_FILES) {
     const std::string a = read_file(single + "/" + stem + ext), b = read_file(converted + "/" + stem + ext);
     ASSERT_FALSE(b.empty()) << converted << "/" << stem << ext;
-    if (std::string(ext) == ".pdf") EXPECT_EQ(without_creation_date(a), without_creation_date(b)) << stem << ext;
-    else EXPECT_EQ(a, b) << stem << ext;
+    EXPECT_EQ(a, b) << stem << ext;
   }
   // The KiCad folder: the same files, each with the same bytes.
   auto files_in = [](const std::string& folder) {
