@@ -380,7 +380,7 @@ int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   std::string script_error;
   if (options.script && backends.script_failed(backend.get(), &script_error)) result = 2;
   if (options.screenshot && !gr_write_png(options.screenshot)) {
-    os_message("velmora: cannot write the screenshot %s: %s", options.screenshot, strerror(errno));
+    os_message("velmora: cannot write the screenshot %s: %s", options.screenshot, os_error_text(errno));
     result = result ? result : 1;
   }
   platform_set_backend(nullptr);

@@ -21,7 +21,7 @@ constexpr const char* LIBRARY_FOLDERS[] = {"defiles", "diagrams"};
 // fails later in its own words.
 bool make_dir_if_missing(const std::string& path, std::string* error) {
   if (os_make_dir(path.c_str()) || errno == EEXIST) return true;
-  *error = "cannot make the folder " + path + ": " + strerror(errno);
+  *error = "cannot make the folder " + path + ": " + os_error_text(errno);
   return false;
 }
 
@@ -72,7 +72,7 @@ bool enter_workspace(std::string* error) {
     copy_missing_files(library, workspace, true);  // the example
   }
   if (!os_change_dir(workspace.c_str())) {
-    *error = "cannot enter the workspace " + workspace + ": " + strerror(errno);
+    *error = "cannot enter the workspace " + workspace + ": " + os_error_text(errno);
     return false;
   }
   return true;

@@ -396,7 +396,7 @@ void build_kicad_project(const Design& design, const std::string& name, const st
                             " is none of the " + std::to_string(PAD_SIZE_COUNT) + " sizes");
       } else if (!os_read_file(file.c_str(), &contents)) {
         warnings->push_back(designation + " has no footprint: its definition file " + file + " cannot be read (" +
-                            std::strerror(errno) + ")");
+                            os_error_text(errno) + ")");
       } else if (!read_pin_layout(contents.data(), contents.size(), &layout)) {
         warnings->push_back(designation + " has no footprint: its definition file " + file +
                             " is incomplete or holds something other than numbers");
@@ -471,7 +471,7 @@ void update_kicad_project_file(const std::string& outdir, KicadProject* project,
     if (!os_read_file(path.c_str(), &existing)) {
       // None there yet is a new project; one there that cannot be read is kept.
       if (errno != ENOENT && errno != ENOTDIR)
-        warnings->push_back("the project file " + shown(path) + " cannot be read (" + std::strerror(errno) +
+        warnings->push_back("the project file " + shown(path) + " cannot be read (" + os_error_text(errno) +
                             "); it is kept as it is");
       return;
     }
@@ -493,7 +493,7 @@ bool write_kicad_project(const std::string& outdir, const KicadProject& project,
   for (const KicadFile& f : project.files) set.files.push_back({f.path, f.contents, f.kept_when_present});
   OsFileSetFailure failure;
   if (os_write_file_set(set, &failure)) return true;
-  const std::string reason = std::strerror(failure.error);
+  const std::string reason = os_error_text(failure.error);
   switch (failure.step) {
     case OsFileSetStep::MAKE_FOLDER:
       *error = "cannot make the folder " + failure.path + ": " + reason + "; the project was not written";

@@ -71,7 +71,7 @@ bool render_plot(const char* plot_path, const char* out_path, Format format, std
 // A file this program is done with; one that stays is named with the reason.
 void remove_file(const char* what, const std::string& path) {
   if (remove(path.c_str()) != 0 && errno != ENOENT)
-    os_message("zorvel: cannot remove %s %s: %s", what, path.c_str(), strerror(errno));
+    os_message("zorvel: cannot remove %s %s: %s", what, path.c_str(), os_error_text(errno));
 }
 
 // The editor beside this program, with the schematic as a name that can
@@ -87,7 +87,7 @@ int restart_editor(const char* schematic, const std::string& result) {
   }
   argv.push_back(nullptr);
   execv(editor.c_str(), argv.data());
-  os_message("zorvel: cannot start the editor %s again: %s", editor.c_str(), strerror(errno));
+  os_message("zorvel: cannot start the editor %s again: %s", editor.c_str(), os_error_text(errno));
   return 1;
 }
 

@@ -50,7 +50,7 @@ TEST(SpecialFiles, TheKicadExportReadsNoDeviceAndWaitsOnNoFifo) {
          fs::create_directory(dir.file("board"));
          mkfifo(dir.file("board/in.kicad_pro").c_str(), 0600);
        },
-       "the project file board/in.kicad_pro cannot be read ("},
+       "the project file board/in.kicad_pro cannot be read (not a regular file)"},
   };
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -61,7 +61,7 @@ TEST(SpecialFiles, TheKicadExportReadsNoDeviceAndWaitsOnNoFifo) {
     c.make(dir);
     std::string output;
     EXPECT_EQ(run_command_line(dir.path(), "export-kicad in.sch board", &output), 0) << output;
-    EXPECT_NE(output.find("R1 has no footprint: its definition file ./defiles/AXIAL2.DEF cannot be read ("),
+    EXPECT_NE(output.find("R1 has no footprint: its definition file ./defiles/AXIAL2.DEF cannot be read (not a regular file)"),
               std::string::npos)
         << output;
     EXPECT_NE(output.find(c.warning), std::string::npos) << output;

@@ -273,14 +273,10 @@ bool os_same_file(const char* a, const char* b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// The file is read in one go into a string of its size; one that grew
-// meanwhile (or tells no size, as the system's own files) is read on in
-// pieces, up to the bound.
-bool os_read_file(const char* path, std::string* contents) {
-  if (!path || !contents) return fail_with(EINVAL);
-  contents->clear();
-  int fd = open_regular_for_reading(os_resolve_name(path), true);
-  if (fd < 0) return false;
+namespace {
+
+// Reads the opened fd to its end and closes it, up to the bound.
+bool read_to_end(int fd, std::string* contents) {
   struct stat st;
   size_t done = 0;
   if (fstat(fd, &st) == 0 && st.st_size > 0) contents->resize(static_cast<size_t>(st.st_size));
@@ -312,6 +308,34 @@ bool os_read_file(const char* path, std::string* contents) {
   }
   return true;
 }
+
+}  // namespace
+
+// The file is read in one go into a string of its size; one that grew
+// meanwhile (or tells no size, as the system's own files) is read on in
+// pieces, up to the bound.
+bool os_read_file(const char* path, std::string* contents) {
+  if (!path || !contents) return fail_with(EINVAL);
+  contents->clear();
+  int fd = open_regular_for_reading(os_resolve_name(path), true);
+  if (fd < 0) return false;
+  return read_to_end(fd, contents);
+}
+
+bool os_read_stream(const char* path, std::string* contents) {
+  if (!path || !contents) return fail_with(EINVAL);
+  contents->clear();
+  // Waiting for a pipe's writer is what reading a pipe means.
+  int fd = open(os_resolve_name(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    return fail_with(EISDIR);
+  }
+  return read_to_end(fd, contents);
+}
+
 
 int os_open_for_reading(const char* path) {
   if (!path) {

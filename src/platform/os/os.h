@@ -83,6 +83,10 @@ int os_open_for_reading(const char* path);
 // file (links and other spellings of the path included).
 bool os_same_file(const char* a, const char* b);
 bool os_read_file(const char* path, std::string* contents);  // with the letter-case rule
+// The same for a file the user names to be read to its end whatever it is
+// (a script through a pipe, /dev/stdin), but a directory: it waits for a
+// pipe's writer as reading a pipe does; bounded like os_read_file.
+bool os_read_stream(const char* path, std::string* contents);
 // Writes the whole contents to path through a temporary file beside it that
 // replaces path only when everything was written and closed. The previous
 // file is untouched on failure.

@@ -58,7 +58,7 @@ bool script_read_text(Script* script, const std::string& text, std::string* erro
 
 bool script_read_file(const std::string& path, Script* script, std::string* error_message) {
   std::string text;
-  if (!os_read_file(path.c_str(), &text)) {
+  if (!os_read_stream(path.c_str(), &text)) {
     *error_message = "cannot read the script '" + path + "': " + os_error_text(errno);
     return false;
   }
@@ -74,7 +74,7 @@ bool script_next_event(Script* script, ScriptPointer* pointer, BackendEvent* eve
       case ScriptStep::SCREENSHOT:
         // Not an input event: the screen as it is now, then on to the next event.
         if (!gr_write_png(step.path.c_str())) {
-          const std::string reason = std::strerror(errno);
+          const std::string reason = os_error_text(errno);
           fail(script, step, "cannot write the screenshot '" + step.path + "': " + reason, false, failure);
         }
         continue;

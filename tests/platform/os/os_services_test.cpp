@@ -220,6 +220,29 @@ TEST_F(Os, OnlyRegularFilesOfABoundedSizeAreRead) {
   close(fd);
 }
 
+// A file the user names to be read to its end (a script) may be a pipe:
+// it is read as its writer writes it; a directory is still refused.
+TEST_F(Os, AStreamIsReadThroughAPipeToItsEnd) {
+  ASSERT_EQ(mkfifo("SCRIPT", 0600), 0);
+  std::thread writer([] {
+    const int fd = open("SCRIPT", O_WRONLY);
+    const std::string text = "key Esc\n";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fd);
+  });
+  std::string contents;
+  EXPECT_TRUE(os_read_stream("SCRIPT", &contents));
+  writer.join();
+  EXPECT_EQ(contents, "key Esc\nkey Esc\nkey Esc\n");
+  std::filesystem::create_directory("FOLDER");
+  errno = 0;
+  EXPECT_FALSE(os_read_stream("FOLDER", &contents));
+  EXPECT_EQ(errno, EISDIR);
+  put("PLAIN.TXT", "plain");
+  ASSERT_TRUE(os_read_stream("plain.txt", &contents));
+  EXPECT_EQ(contents, "plain");
+}
+
 TEST_F(Os, ListsOnlyFilesSortedByName) {
   put("b.def", "");
   put("A.DEF", "");
