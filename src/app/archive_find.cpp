@@ -124,7 +124,7 @@ void walk_folder(Walk* walk, const std::string& path, const std::string& folder,
       add_drawing(walk, entry, folder, name, defiles);
     } else if (is_schematic_name(name)) {
       // A pipe or a device would hang or never end a reader.
-      walk->found->problems.push_back({entry + " is not a file (a pipe, a device or a socket); it was not converted", false});
+      walk->found->problems.push_back({entry + " is not a regular file (a pipe, a device or a socket); it was not converted", false});
     }
   }
 }

@@ -468,7 +468,7 @@ TEST(Archive, LinksAndNamesOtherToolsRefuseAreNamedAndNeverFollowedOut) {
   EXPECT_NE(output.find("the link archive/away leads out of the source archive (to " + dir.file("outside") + ")"),
             std::string::npos)
       << output;
-  EXPECT_NE(output.find("archive/c/PIPE.SCH is not a file (a pipe, a device or a socket); it was not converted"),
+  EXPECT_NE(output.find("archive/c/PIPE.SCH is not a regular file (a pipe, a device or a socket); it was not converted"),
             std::string::npos)
       << output;
   const json report = report_of(dir.file("out"));
