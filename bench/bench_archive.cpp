@@ -44,7 +44,8 @@ struct Archive {
     for (int i = 0; i < drawing_count(); ++i) {
       const std::string folder = "f" + std::to_string(i / FOLDER_SIZE);
       if (i % FOLDER_SIZE == 0) fs::create_directories(source + "/" + folder);
-      if (i % FOLDER_SIZE == 0) fs::copy(library + "/defiles", source + "/" + folder + "/defiles", fs::copy_options::recursive);
+      if (i % FOLDER_SIZE == 0)
+        fs::copy(library + "/defiles", source + "/" + folder + "/defiles", fs::copy_options::recursive);
       const std::string name = folder + "/D" + std::to_string(i);
       fs::copy_file(library + "/EXAMPLE.SCH", source + "/" + name + ".SCH");
       drawings.push_back(name);
@@ -61,7 +62,8 @@ Archive& archive() {
 }
 
 bool convert(const std::string& jobs, const std::string& out) {
-  const char* argv[] = {VELMORA_BINARY, "convert", "--quiet", "-j", jobs.c_str(), archive().source.c_str(), out.c_str(), nullptr};
+  const char* argv[] = {VELMORA_BINARY,           "convert",   "--quiet", "-j", jobs.c_str(),
+                        archive().source.c_str(), out.c_str(), nullptr};
   return run_program(argv, "/dev/null");
 }
 
@@ -88,7 +90,8 @@ BENCHMARK(BM_ArchiveConvertAllCores)->Unit(benchmark::kSecond)->Iterations(1)->U
 
 void BM_ArchiveSecondRun(benchmark::State& state) {
   const std::string out = archive().root + "/out-again";
-  if (!fs::exists(out + "/report.json") && !convert(std::to_string(cores()), out)) state.SkipWithError("velmora convert failed");
+  if (!fs::exists(out + "/report.json") && !convert(std::to_string(cores()), out))
+    state.SkipWithError("velmora convert failed");
   for (auto _ : state)
     if (!convert(std::to_string(cores()), out)) state.SkipWithError("velmora convert failed");
 }
@@ -102,10 +105,14 @@ void BM_SingleConversionsOfTheArchive(benchmark::State& state) {
     for (const std::string& d : archive().drawings) fs::create_directories(out + "/" + d);
     state.ResumeTiming();
     for (const std::string& d : archive().drawings) {
-      const std::string in = archive().source + "/" + d + ".SCH", to = out + "/" + d + "/" + fs::path(d).filename().string();
-      const std::string outputs[][2] = {{"print", to + ".pdf"},         {"print", to + ".svg"},
-                                        {"render", to + ".png"},        {"export-dxf", to + ".dxf"},
-                                        {"export-netlist", to + ".nlt"}, {"export-bom", to + ".csv"},
+      const std::string in = archive().source + "/" + d + ".SCH",
+                        to = out + "/" + d + "/" + fs::path(d).filename().string();
+      const std::string outputs[][2] = {{"print", to + ".pdf"},
+                                        {"print", to + ".svg"},
+                                        {"render", to + ".png"},
+                                        {"export-dxf", to + ".dxf"},
+                                        {"export-netlist", to + ".nlt"},
+                                        {"export-bom", to + ".csv"},
                                         {"export-kicad", out + "/" + d + "/kicad"}};
       for (const auto& o : outputs) {
         const char* argv[] = {VELMORA_BINARY, o[0].c_str(), in.c_str(), o[1].c_str(), nullptr};
@@ -123,7 +130,8 @@ const bool ratios_registered =
                  "BM_ArchiveConvertOneCore/iterations:1/real_time", true, 4.0}) &&
     bench_ratio({"convert: an unchanged second run against the first", "BM_ArchiveSecondRun/real_time",
                  "BM_ArchiveConvertAllCores/iterations:1/real_time", true, 10.0}) &&
-    bench_ratio({"convert on one core against the single conversions", "BM_ArchiveConvertOneCore/iterations:1/real_time",
+    bench_ratio({"convert on one core against the single conversions",
+                 "BM_ArchiveConvertOneCore/iterations:1/real_time",
                  "BM_SingleConversionsOfTheArchive/iterations:1/real_time", true, 1.0});
 
 }  // namespace

@@ -13,22 +13,24 @@ struct ArchiveOutput {
   const char* file;        // its name after NAME ("" for the KiCad folder)
   const char* label;       // its link on the index page
 };
-constexpr ArchiveOutput ARCHIVE_OUTPUTS[] = {
-    {"pdf", "print", ".pdf", "PDF"},           {"svg", "print", ".svg", "SVG"},
-    {"png", "render", ".png", "PNG"},          {"dxf", "export-dxf", ".dxf", "DXF"},
-    {"netlist", "export-netlist", ".nlt", "Netlist"}, {"bom", "export-bom", ".csv", "BOM"},
-    {"kicad", "export-kicad", "", "KiCad"}};
+constexpr ArchiveOutput ARCHIVE_OUTPUTS[] = {{"pdf", "print", ".pdf", "PDF"},
+                                             {"svg", "print", ".svg", "SVG"},
+                                             {"png", "render", ".png", "PNG"},
+                                             {"dxf", "export-dxf", ".dxf", "DXF"},
+                                             {"netlist", "export-netlist", ".nlt", "Netlist"},
+                                             {"bom", "export-bom", ".csv", "BOM"},
+                                             {"kicad", "export-kicad", "", "KiCad"}};
 constexpr int ARCHIVE_OUTPUT_COUNT = sizeof ARCHIVE_OUTPUTS / sizeof ARCHIVE_OUTPUTS[0];
 constexpr unsigned ALL_ARCHIVE_OUTPUTS = (1u << ARCHIVE_OUTPUT_COUNT) - 1;
 constexpr int ARCHIVE_BOM = 5, ARCHIVE_KICAD = 6, ARCHIVE_PNG = 2, ARCHIVE_SVG = 1;
 
 // A drawing found under a source.
 struct ArchiveDrawing {
-  std::string source;   // the schematic's path, absolute
-  std::string folder;   // its folder relative to its source ("" at the top)
-  std::string name;     // its file name without the extension, case kept
-  std::string defiles;  // the definition files' folder it takes, absolute ("" when none was found)
-  std::string output;   // folder/name: where its outputs go, relative to OUTDIR
+  std::string source;                 // the schematic's path, absolute
+  std::string folder;                 // its folder relative to its source ("" at the top)
+  std::string name;                   // its file name without the extension, case kept
+  std::string defiles;                // the definition files' folder it takes, absolute ("" when none was found)
+  std::string output;                 // folder/name: where its outputs go, relative to OUTDIR
   std::vector<std::string> warnings;  // about its names, found before converting
 };
 

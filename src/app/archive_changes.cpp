@@ -46,7 +46,8 @@ std::string hashed(const std::string& text) {
 
 }  // namespace
 
-std::string archive_stamp(const ArchiveDrawing& drawing, unsigned outputs, std::map<std::string, std::string>* folders) {
+std::string archive_stamp(const ArchiveDrawing& drawing, unsigned outputs,
+                          std::map<std::string, std::string>* folders) {
   std::string parts;
   if (!drawing.defiles.empty()) {
     auto [known, fresh] = folders->emplace(drawing.defiles, std::string());

@@ -94,7 +94,8 @@ int parse(int argc, char** argv, Options* o) {
       if (arg == "-j") {
         char* end = nullptr;
         const long n = strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end || n < 1 || n > 1024) return usage_error("-j takes a number of drawings at once, from 1, not '" + value + "'");
+        if (value.empty() || *end || n < 1 || n > 1024)
+          return usage_error("-j takes a number of drawings at once, from 1, not '" + value + "'");
         o->parallel = static_cast<int>(n);
       } else if (arg == "--to") {
         std::string bad;
@@ -107,7 +108,9 @@ int parse(int argc, char** argv, Options* o) {
       return usage_error("unknown option '" + arg + "'");
     }
   }
-  if (o->names.size() < 2) return usage_error(o->names.empty() ? "needs the sources and the output folder" : "needs the output folder after the sources");
+  if (o->names.size() < 2)
+    return usage_error(o->names.empty() ? "needs the sources and the output folder"
+                                        : "needs the output folder after the sources");
   return 0;
 }
 
@@ -137,12 +140,14 @@ int check_outdir(const std::string& outdir, const std::vector<std::string>& sour
     if (stat(source.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     const std::string folder = archive_absolute(source);
     if (archive_inside(outdir, folder)) {
-      fprintf(stderr, "velmora convert: the output folder %s lies inside the source %s; nothing is written into a source\n",
+      fprintf(stderr,
+              "velmora convert: the output folder %s lies inside the source %s; nothing is written into a source\n",
               outdir.c_str(), source.c_str());
       return 2;
     }
     if (archive_inside(folder, outdir)) {
-      fprintf(stderr, "velmora convert: the source %s lies inside the output folder %s; give an output folder beside it\n",
+      fprintf(stderr,
+              "velmora convert: the source %s lies inside the output folder %s; give an output folder beside it\n",
               source.c_str(), outdir.c_str());
       return 2;
     }
@@ -222,7 +227,8 @@ int run_archive_convert(int argc, char** argv) {
   jobs.outdir = outdir;
   jobs.outputs = options.outputs;
   jobs.parallel = options.parallel ? options.parallel : cores();
-  if (const char* timeout = getenv("VELMORA_CONVERT_TIMEOUT")) jobs.timeout = atof(timeout) > 0 ? atof(timeout) : DEFAULT_TIMEOUT;
+  if (const char* timeout = getenv("VELMORA_CONVERT_TIMEOUT"))
+    jobs.timeout = atof(timeout) > 0 ? atof(timeout) : DEFAULT_TIMEOUT;
   std::error_code no_temporary;
   std::string work = (std::filesystem::temp_directory_path(no_temporary) / "velmora-convert-XXXXXX").string();
   // Without a temporary folder, the staging goes into OUTDIR, which is ours.
@@ -259,8 +265,10 @@ int run_archive_convert(int argc, char** argv) {
       fprintf(stdout, "failed: %s: %s\n", run.drawings[k].source.c_str(), run.outcomes[k].error.c_str());
   bool failure = counts[2] > 0;
   for (const ArchiveProblem& p : run.problems) failure = failure || p.failure;
-  printf("velmora convert: %zu drawings: %d converted, %d unchanged, %d failed, %zu warnings, in %.1f s; the index is %s/index.html\n",
-         run.drawings.size(), counts[0], counts[1], counts[2], warnings, run.seconds, run.outdir.c_str());
+  printf(
+      "velmora convert: %zu drawings: %d converted, %d unchanged, %d failed, %zu warnings, in %.1f s; the index is "
+      "%s/index.html\n",
+      run.drawings.size(), counts[0], counts[1], counts[2], warnings, run.seconds, run.outdir.c_str());
   fflush(stdout);
   if (!written) return 2;
   return failure ? 1 : 0;

@@ -157,7 +157,7 @@ std::string archive_base_name(const std::string& path) {
     const bool parts = i == ARCHIVE_BOM || i == ARCHIVE_KICAD;
     // After a failure the rest would most often fail alike; the first reason is the one told.
     if (!make_one(ARCHIVE_OUTPUTS[i].word, ARCHIVE_OUTPUTS[i].conversion, parts ? with_parts : d.source,
-             jobs.outdir + "/" + archive_output_path(d, i), d.name))
+                  jobs.outdir + "/" + archive_output_path(d, i), d.name))
       _exit(0);
   }
   if (!(jobs.outputs >> ARCHIVE_BOM & 1))

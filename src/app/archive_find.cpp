@@ -70,7 +70,7 @@ std::string defiles_in(const std::string& folder, const std::vector<std::string>
 // Paths are walked as the source was given (relative ones stay relative),
 // so that messages name them as the user does.
 struct Walk {
-  std::string root;  // the source folder, resolved
+  std::string root;   // the source folder, resolved
   std::string given;  // the source as given
   std::string library_defiles;
   std::set<std::pair<dev_t, ino_t>> visited;
@@ -109,9 +109,9 @@ void walk_folder(Walk* walk, const std::string& path, const std::string& folder,
         continue;
       }
       if (!archive_inside(target, walk->root)) {
-        walk->found->problems.push_back(
-            {"the link " + entry + " leads out of the source " + walk->given + " (to " + target + "); it was not followed",
-             false});
+        walk->found->problems.push_back({"the link " + entry + " leads out of the source " + walk->given + " (to " +
+                                             target + "); it was not followed",
+                                         false});
         continue;
       }
     }
@@ -124,7 +124,8 @@ void walk_folder(Walk* walk, const std::string& path, const std::string& folder,
       add_drawing(walk, entry, folder, name, defiles);
     } else if (is_schematic_name(name)) {
       // A pipe or a device would hang or never end a reader.
-      walk->found->problems.push_back({entry + " is not a regular file (a pipe, a device or a socket); it was not converted", false});
+      walk->found->problems.push_back(
+          {entry + " is not a regular file (a pipe, a device or a socket); it was not converted", false});
     }
   }
 }
@@ -141,7 +142,8 @@ void check_names(ArchiveFound* found) {
     }
     auto [place, fresh] = taken.emplace(d.output, d.source);
     if (!fresh) {
-      found->refused.push_back({d, "its outputs would go to " + d.output + ", where those of " + place->second + " go"});
+      found->refused.push_back(
+          {d, "its outputs would go to " + d.output + ", where those of " + place->second + " go"});
       continue;
     }
     std::string rest = d.output;
@@ -229,8 +231,8 @@ std::string archive_absolute(const std::string& path) {
 
 bool archive_inside(const std::string& path, const std::string& folder) {
   if (folder == "/") return true;
-  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                            path[folder.size()] == '/');
+  return path == folder ||
+         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
 }
 
 bool find_archive_drawings(const std::vector<std::string>& sources, const std::string& library, ArchiveFound* found,
@@ -266,8 +268,9 @@ bool find_archive_drawings(const std::vector<std::string>& sources, const std::s
       // conversion of it would), in its folder resolved.
       const size_t cut = source.rfind('/');
       const std::string given = cut == std::string::npos ? source : source.substr(cut + 1);
-      const std::string folder =
-          cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : source.substr(0, cut);
+      const std::string folder = cut == std::string::npos ? std::string(".")
+                                 : cut == 0               ? std::string("/")
+                                                          : source.substr(0, cut);
       std::vector<std::string> names;
       entries_of(folder, &names);
       Walk walk{resolved(folder), folder, library_defiles, {}, found};

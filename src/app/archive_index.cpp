@@ -80,8 +80,10 @@ void append_drawing(std::string* out, size_t number, const ArchiveDrawing& d, co
   *out += "<article id=\"d" + std::to_string(number) + "\" class=\"" + (failed ? "failed" : "ok") + "\" data-find=\"" +
           html_text(lower(find)) + "\">\n";
   std::string picture;
-  if (o.made >> ARCHIVE_PNG & 1) picture = archive_output_path(d, ARCHIVE_PNG);
-  else if (o.made >> ARCHIVE_SVG & 1) picture = archive_output_path(d, ARCHIVE_SVG);
+  if (o.made >> ARCHIVE_PNG & 1)
+    picture = archive_output_path(d, ARCHIVE_PNG);
+  else if (o.made >> ARCHIVE_SVG & 1)
+    picture = archive_output_path(d, ARCHIVE_SVG);
   if (!picture.empty())
     *out += "<a href=\"" + url_path(picture) + "\"><img src=\"" + url_path(picture) + "\" loading=\"lazy\" alt=\"" +
             html_text(d.name) + "\"></a>\n";
@@ -107,7 +109,8 @@ void append_drawing(std::string* out, size_t number, const ArchiveDrawing& d, co
   }
   if (!o.components.empty()) {
     *out += "<details><summary>" + plural(o.components.size(), "component", "components") +
-            "</summary>\n<table><tr><th>Designation</th><th>Name</th><th>Definition</th><th>Footprint</th><th>Pins</th></tr>\n";
+            "</summary>\n<table><tr><th>Designation</th><th>Name</th><th>Definition</th><th>Footprint</th><th>Pins</"
+            "th></tr>\n";
     for (const BillRow& row : o.components)
       *out += "<tr><td>" + html_text(row.designation) + "</td><td>" + html_text(row.name) + "</td><td>" +
               html_text(row.definition_file) + "</td><td>" + html_text(row.footprint) + "</td><td>" +
@@ -134,12 +137,23 @@ std::string html_text(const std::string& text) {
       continue;
     }
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
     }
     ++i;
   }
@@ -168,14 +182,14 @@ std::string format_archive_index(const ArchiveRun& run) {
     warnings += o.warnings.size();
   }
   const size_t total = run.drawings.size();
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-                    plural(total, "drawing", "drawings") + " converted by Velmora</title>\n<style>" + STYLE +
-                    "</style>\n</head>\n<body>\n<header>\n<h1>Archive: " + plural(total, "drawing", "drawings") +
-                    "</h1>\n<p class=\"summary\"><span class=\"converted\">" + std::to_string(counts[0]) +
-                    " converted</span><span>" + std::to_string(counts[1]) + " unchanged</span><span class=\"failed\">" +
-                    std::to_string(counts[2]) + " failed</span><span>" + plural(warnings, "warning", "warnings") +
-                    "</span><span>from ";
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+      plural(total, "drawing", "drawings") + " converted by Velmora</title>\n<style>" + STYLE +
+      "</style>\n</head>\n<body>\n<header>\n<h1>Archive: " + plural(total, "drawing", "drawings") +
+      "</h1>\n<p class=\"summary\"><span class=\"converted\">" + std::to_string(counts[0]) + " converted</span><span>" +
+      std::to_string(counts[1]) + " unchanged</span><span class=\"failed\">" + std::to_string(counts[2]) +
+      " failed</span><span>" + plural(warnings, "warning", "warnings") + "</span><span>from ";
   for (size_t i = 0; i < run.sources.size(); ++i) out += (i ? ", " : "") + html_text(run.sources[i]);
   out += "</span></p>\n";
   if (counts[2]) {
@@ -192,9 +206,10 @@ std::string format_archive_index(const ArchiveRun& run) {
       out += std::string("<li") + (p.failure ? "" : " class=\"note\"") + ">" + html_text(p.message) + "</li>";
     out += "</ul>\n";
   }
-  out += "<div class=\"tools\"><input id=\"find\" type=\"search\" placeholder=\"Find a drawing by name, folder or "
-         "designation\" autofocus><label><input id=\"failed-only\" type=\"checkbox\"> only failed</label><span "
-         "id=\"shown\"></span></div>\n</header>\n<main>\n";
+  out +=
+      "<div class=\"tools\"><input id=\"find\" type=\"search\" placeholder=\"Find a drawing by name, folder or "
+      "designation\" autofocus><label><input id=\"failed-only\" type=\"checkbox\"> only failed</label><span "
+      "id=\"shown\"></span></div>\n</header>\n<main>\n";
   for (size_t k = 0; k < total; ++k) append_drawing(&out, k, run.drawings[k], run.outcomes[k]);
   out += "</main>\n<script>" + std::string(SCRIPT) + "</script>\n</body>\n</html>\n";
   return out;

@@ -127,9 +127,10 @@ void read_outcome(const ArchiveJobs& jobs, const ArchiveDrawing& d, const Runnin
   }
   outcome->error = error;
   outcome->status = error.empty() ? ArchiveStatus::converted : ArchiveStatus::failed;
-  const std::string bill = (jobs.outputs >> ARCHIVE_BOM & 1)
-                               ? (outcome->made >> ARCHIVE_BOM & 1 ? jobs.outdir + "/" + archive_output_path(d, ARCHIVE_BOM) : "")
-                               : (parts_made ? r.stage + "/parts.csv" : "");
+  const std::string bill =
+      (jobs.outputs >> ARCHIVE_BOM & 1)
+          ? (outcome->made >> ARCHIVE_BOM & 1 ? jobs.outdir + "/" + archive_output_path(d, ARCHIVE_BOM) : "")
+          : (parts_made ? r.stage + "/parts.csv" : "");
   std::string csv;
   if (!bill.empty() && os_read_file(bill.c_str(), &csv)) parse_bill_of_materials(csv, &outcome->components);
 }
@@ -195,7 +196,8 @@ void run_archive_jobs(const ArchiveJobs& jobs, const std::vector<ArchiveDrawing>
                       const std::function<void(size_t)>& done, const std::function<void()>& tick) {
   std::vector<Running> running;
   size_t next = 0;
-  struct sigaction on_interrupt {}, before[3];
+  struct sigaction on_interrupt {
+  }, before[3];
   on_interrupt.sa_handler = note_interrupt;
   const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
   for (int i = 0; i < 3; ++i) {

@@ -10,11 +10,11 @@
 #include "app/archive.h"
 
 struct ArchiveJobs {
-  std::string outdir;        // absolute, existing
-  std::string work;          // a folder of this run's own for staging, absolute, existing
-  unsigned outputs = 0;      // the set of ARCHIVE_OUTPUTS to make
-  int parallel = 1;          // drawings at once
-  double timeout = 60;       // seconds a drawing may take
+  std::string outdir;    // absolute, existing
+  std::string work;      // a folder of this run's own for staging, absolute, existing
+  unsigned outputs = 0;  // the set of ARCHIVE_OUTPUTS to make
+  int parallel = 1;      // drawings at once
+  double timeout = 60;   // seconds a drawing may take
 };
 
 // Converts drawings[i] for each i of todo into outcomes[i] (which keep their

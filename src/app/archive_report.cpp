@@ -1,8 +1,7 @@
 #include "app/archive_report.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 using nlohmann::json;

@@ -76,9 +76,12 @@ bool parse_bill_of_materials(const std::string& csv, std::vector<BillRow>* rows)
     const char c = csv[i];
     std::string& field = records.back().back();
     if (quoted) {
-      if (c != '"') field += c;
-      else if (i + 1 < csv.size() && csv[i + 1] == '"') field += csv[++i];
-      else quoted = false;
+      if (c != '"')
+        field += c;
+      else if (i + 1 < csv.size() && csv[i + 1] == '"')
+        field += csv[++i];
+      else
+        quoted = false;
     } else if (c == '"') {
       quoted = true;
     } else if (c == ',') {

@@ -38,7 +38,7 @@ class BillOfMaterials : public DrawingTest {
 
 TEST_F(BillOfMaterials, OneQuotedUtf8RowAComponent) {
   place_component(1, "Cap, \"big\"", "C1", 2, 1, 0, 0);
-  use_definition(1, "axial2.def");  // found in any letter case
+  use_definition(1, "axial2.def");                    // found in any letter case
   place_component(2, "4.7k \xB5", "R1", 2, 9, 2, 0);  // a pad size of none of the sizes
   use_definition(2, "AXIAL2.DEF");
   place_component(3, "torn", "U1", 14, 2, 4, 0);

@@ -1,12 +1,12 @@
 // velmora convert on small archives: the tree of outputs and their bytes,
 // the report and the index, damaged and hostile drawings among good ones,
 // the second run, progress on a terminal, and refused inputs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,7 +53,8 @@ std::string make_archive(const TempDir& dir) {
   put_example(root + "/a/FIRST.SCH");
   put_example(root + "/a/deep/second.sch");
   copy_library_parts(root + "/b");
-  write_file(root + "/b/defiles/TO92.DEF", "1 5\r\n0 0 0\r\n3\r\n0 0\r\n0 2\r\n0 4\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n");
+  write_file(root + "/b/defiles/TO92.DEF",
+             "1 5\r\n0 0 0\r\n3\r\n0 0\r\n0 2\r\n0 4\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n0 0 0 0 0\r\n");
   put_example(root + "/b/Third.Sch");
   put_example(root + "/c/FOURTH.SCH");
   return root;
@@ -63,9 +64,12 @@ std::string make_archive(const TempDir& dir) {
 std::map<std::string, std::string> snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_symlink()) files[entry.path().string()] = "link to " + fs::read_symlink(entry.path()).string();
-    else if (entry.is_regular_file()) files[entry.path().string()] = read_file(entry.path().string());
-    else files[entry.path().string()] = "folder";
+    if (entry.is_symlink())
+      files[entry.path().string()] = "link to " + fs::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file())
+      files[entry.path().string()] = read_file(entry.path().string());
+    else
+      files[entry.path().string()] = "folder";
   }
   return files;
 }
@@ -89,10 +93,13 @@ void convert_singly(const TempDir& dir, const std::string& schematic, const std:
   fs::copy_file(schematic, folder + "/" + name);
   if (!defiles.empty()) fs::copy(defiles, folder + "/defiles", fs::copy_options::recursive);
   const std::string stem = fs::path(schematic).stem().string();
-  const std::string words[] = {"print " + name + " " + stem + ".pdf",    "print " + name + " " + stem + ".svg",
-                               "render " + name + " " + stem + ".png",   "export-dxf " + name + " " + stem + ".dxf",
+  const std::string words[] = {"print " + name + " " + stem + ".pdf",
+                               "print " + name + " " + stem + ".svg",
+                               "render " + name + " " + stem + ".png",
+                               "export-dxf " + name + " " + stem + ".dxf",
                                "export-netlist " + name + " " + stem + ".nlt",
-                               "export-bom " + name + " " + stem + ".csv", "export-kicad " + name + " kicad"};
+                               "export-bom " + name + " " + stem + ".csv",
+                               "export-kicad " + name + " kicad"};
   for (const std::string& w : words) {
     std::string output;
     ASSERT_EQ(run_command_line(folder, w, &output), 0) << w << "\n" << output;
@@ -110,7 +117,8 @@ void expect_same_outputs(const std::string& single, const std::string& converted
   auto files_in = [](const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-      if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = read_file(entry.path().string());
+      if (entry.is_regular_file())
+        files[fs::relative(entry.path(), folder).string()] = read_file(entry.path().string());
     return files;
   };
   const auto kicad = files_in(single + "/kicad");
@@ -233,9 +241,11 @@ TEST(Archive, TheReportAndTheIndexHoldEveryDrawing) {
   EXPECT_EQ(first["status"], "converted");
   EXPECT_TRUE(first["error"].is_null());
   ASSERT_EQ(first["components"].size(), 6u);
-  EXPECT_EQ(first["components"][2],
-            json({{"designation", "Q1"}, {"name", "Transistor"}, {"definition_file", "TO92.DEF"},
-                  {"footprint", "TO92_PAD0p07in"}, {"pin_count", 3}}));
+  EXPECT_EQ(first["components"][2], json({{"designation", "Q1"},
+                                          {"name", "Transistor"},
+                                          {"definition_file", "TO92.DEF"},
+                                          {"footprint", "TO92_PAD0p07in"},
+                                          {"pin_count", 3}}));
   EXPECT_EQ(first["files"]["kicad"], "a/FIRST/kicad");
   // The drawing without parts: every component's footprint missing, named in warnings.
   const json& fourth = drawing_in(report, "c/FOURTH");
@@ -286,7 +296,8 @@ TEST(Archive, ADamagedACrashingAndAHangingDrawingFailAloneWithTheirReasons) {
   const json report = report_of(dir.file("out2"));
   EXPECT_EQ(report["summary"]["failed"], 2);
   EXPECT_EQ(report["summary"]["converted"], 5);
-  EXPECT_EQ(drawing_in(report, "c/HANG")["error"], "ended after 1 s while making the svg: the conversion did not finish");
+  EXPECT_EQ(drawing_in(report, "c/HANG")["error"],
+            "ended after 1 s while making the svg: the conversion did not finish");
   EXPECT_EQ(drawing_in(report, "a/TORN")["error"],
             "svg: archive/a/TORN.SCH is not a complete schematic file; nothing was written");
   EXPECT_TRUE(drawing_in(report, "a/TORN")["files"].empty());
@@ -388,12 +399,14 @@ TEST(Archive, ProgressIsOneLineRedrawnOnATerminalAndOneLineADrawingElsewhere) {
   TempDir dir;
   make_archive(dir);
   int status = 0;
-  const std::string shown = run_on_terminal(dir.path(), {"convert", "-j", "1", "--to", "dxf", "archive", "out"}, &status);
+  const std::string shown =
+      run_on_terminal(dir.path(), {"convert", "-j", "1", "--to", "dxf", "archive", "out"}, &status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   // Redrawn in place: back to the line's start, cleared after; never a new line before the summary.
   EXPECT_NE(shown.find("\r0 of 4 drawings, 0 failed\033[K"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r4 of 4 drawings, 0 failed, "), std::string::npos) << shown;
-  EXPECT_TRUE(std::regex_search(shown, std::regex("\r[123] of 4 drawings, 0 failed, [0-9.]+ a second, [0-9]+:[0-9]{2} left\033\\[K")))
+  EXPECT_TRUE(std::regex_search(
+      shown, std::regex("\r[123] of 4 drawings, 0 failed, [0-9.]+ a second, [0-9]+:[0-9]{2} left\033\\[K")))
       << shown;
   EXPECT_EQ(shown.substr(0, shown.find("velmora convert:")).find('\n'), std::string::npos) << shown;
   EXPECT_NE(shown.find("\r\033[Kvelmora convert: 4 drawings: 4 converted, 0 unchanged, 0 failed"), std::string::npos)
@@ -406,7 +419,8 @@ TEST(Archive, ProgressIsOneLineRedrawnOnATerminalAndOneLineADrawingElsewhere) {
     EXPECT_NE(output.find("converted archive/" + std::string(drawing) + "\n"), std::string::npos) << output;
 
   ASSERT_EQ(run_command_line(dir.path(), "convert --quiet --force --to dxf archive out", &output), 0);
-  EXPECT_EQ(output.substr(0, output.find(" in ")), "velmora convert: 4 drawings: 4 converted, 0 unchanged, 0 failed, 0 warnings,");
+  EXPECT_EQ(output.substr(0, output.find(" in ")),
+            "velmora convert: 4 drawings: 4 converted, 0 unchanged, 0 failed, 0 warnings,");
   EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
 }
 
@@ -435,20 +449,20 @@ TEST_P(ArchiveRefuses, WithAClearMessageAndNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArchiveRefuses,
-    ::testing::Values(
-        RefusedInput{"AMissingSource", "convert archive nowhere out", 2,
-                     "velmora convert: the source nowhere does not exist"},
-        RefusedInput{"AnOutdirInsideASource", "convert archive archive/a/out", 2,
-                     "archive/a/out lies inside the source archive; nothing is written into a source"},
-        RefusedInput{"TheSourceItself", "convert archive archive", 2, "lies inside the source archive"},
-        RefusedInput{"ASourceInsideTheOutdir", "convert archive/a .", 2, "lies inside the output folder"},
-        RefusedInput{"AnOutdirUnderAFile", "convert archive afile/out", 2, "cannot make the output folder"},
-        RefusedInput{"AFolderOfNoDrawings", "convert empty out", 1,
-                     "velmora convert: the folder empty holds no drawings (*.sch)"},
-        RefusedInput{"AnUnknownOutput", "convert --to pdf,gerber archive out", 2,
-                     "--to takes some of pdf,svg,png,dxf,netlist,bom,kicad, not 'gerber'"},
-        RefusedInput{"NoOutdir", "convert archive", 2, "needs the output folder after the sources"},
-        RefusedInput{"ABadJobCount", "convert -j 0 archive out", 2, "-j takes a number"}),
+    ::testing::Values(RefusedInput{"AMissingSource", "convert archive nowhere out", 2,
+                                   "velmora convert: the source nowhere does not exist"},
+                      RefusedInput{"AnOutdirInsideASource", "convert archive archive/a/out", 2,
+                                   "archive/a/out lies inside the source archive; nothing is written into a source"},
+                      RefusedInput{"TheSourceItself", "convert archive archive", 2, "lies inside the source archive"},
+                      RefusedInput{"ASourceInsideTheOutdir", "convert archive/a .", 2, "lies inside the output folder"},
+                      RefusedInput{"AnOutdirUnderAFile", "convert archive afile/out", 2,
+                                   "cannot make the output folder"},
+                      RefusedInput{"AFolderOfNoDrawings", "convert empty out", 1,
+                                   "velmora convert: the folder empty holds no drawings (*.sch)"},
+                      RefusedInput{"AnUnknownOutput", "convert --to pdf,gerber archive out", 2,
+                                   "--to takes some of pdf,svg,png,dxf,netlist,bom,kicad, not 'gerber'"},
+                      RefusedInput{"NoOutdir", "convert archive", 2, "needs the output folder after the sources"},
+                      RefusedInput{"ABadJobCount", "convert -j 0 archive out", 2, "-j takes a number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Archive, LinksAndNamesOtherToolsRefuseAreNamedAndNeverFollowedOut) {
@@ -468,15 +482,17 @@ TEST(Archive, LinksAndNamesOtherToolsRefuseAreNamedAndNeverFollowedOut) {
   EXPECT_NE(output.find("the link archive/away leads out of the source archive (to " + dir.file("outside") + ")"),
             std::string::npos)
       << output;
-  EXPECT_NE(output.find("archive/c/PIPE.SCH is not a regular file (a pipe, a device or a socket); it was not converted"),
-            std::string::npos)
+  EXPECT_NE(
+      output.find("archive/c/PIPE.SCH is not a regular file (a pipe, a device or a socket); it was not converted"),
+      std::string::npos)
       << output;
   const json report = report_of(dir.file("out"));
   EXPECT_EQ(report["summary"]["drawings"], 6);
   EXPECT_EQ(drawing_in(report, "c/ALIAS")["status"], "converted");
   EXPECT_EQ(read_file(dir.file("out/c/ALIAS/ALIAS.dxf")), read_file(dir.file("out/a/FIRST/FIRST.dxf")));
   EXPECT_NE(drawing_in(report, "c/odd:name")["warnings"][0].get<std::string>().find("holds ':'"), std::string::npos);
-  EXPECT_EQ(drawing_in(report, "b/Third")["error"], dir.file("out/b/Third/Third.dxf") + " is a link; nothing was written through it");
+  EXPECT_EQ(drawing_in(report, "b/Third")["error"],
+            dir.file("out/b/Third/Third.dxf") + " is a link; nothing was written through it");
   EXPECT_FALSE(fs::exists(dir.file("elsewhere/victim.dxf")));
   EXPECT_FALSE(fs::exists(dir.file("out/away")));
   EXPECT_NE(read_file(dir.file("out/index.html")).find("./c/odd%3Aname/odd%3Aname.dxf"), std::string::npos);
