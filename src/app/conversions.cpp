@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bill_of_materials.h"
 #include "formats/design.h"
 #include "formats/dxf_export.h"
 #include "formats/kicad_export.h"
@@ -54,6 +55,14 @@ bool kicad(const char* in, const char* outdir, ConversionResult* result) {
   if (!export_kicad_project(in, outdir, &result->warnings, &result->error)) return false;
   result->written.push_back(outdir);
   return true;
+}
+
+// The bill of materials, its footprints from the definition files the KiCad
+// export reads: "defiles" beside the schematic.
+bool bom(const char* in, const char* out, ConversionResult* result) {
+  const std::string defiles = os_path_in(os_folder_of(in), "defiles");
+  return written_or_failed(os_write_file_replacing(out, format_bill_of_materials(bill_of_materials(defiles))), out,
+                           result);
 }
 
 // The drawing as the editor's 640 x 480 screen shows it, fitted to its window.
@@ -118,6 +127,7 @@ const Conversion CONVERSIONS[] = {
     {"export-dxf", "IN.sch OUT.dxf", true, dxf, "dxf", "DXF", ".dxf"},
     {"export-netlist", "IN.sch OUT.nlt", true, netlist, "netlist", "Netlist", ".nlt"},
     {"export-kicad", "IN.sch OUTDIR", false, kicad, "kicad", "KiCad", "-kicad", true},
+    {"export-bom", "IN.sch OUT.csv", true, bom},
     {"render", "IN.sch OUT.png", true, render},
     {"print", "IN.sch OUT.pdf|OUT.svg", true, print, "svg", "SVG", ".svg"},
 };

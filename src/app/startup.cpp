@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/archive_convert.h"
 #include "app/command_loop.h"
 #include "app/conversions.h"
 #include "app/recovery.h"
@@ -49,6 +50,7 @@ void usage(FILE* out) {
       "       velmora --script FILE [--screenshot PNG] [--video-mode 18|16|14|6] [--workspace] [--] [SCHEMATIC]\n",
       out);
   write_conversion_usages(out, "       ");
+  write_archive_usage(out, "       ");
   fputs(
       "       velmora --version | --help\n"
       "\n"
@@ -326,6 +328,7 @@ std::string work_beside_long_path(const std::string& path) {
 
 int velmora_main(int argc, char** argv, const BackendMakers& backends) {
   if (argc >= 2 && is_conversion_command(argv[1])) return run_conversion(argc - 1, argv + 1);
+  if (argc >= 2 && strcmp(argv[1], "convert") == 0) return run_archive_convert(argc - 1, argv + 1);
 
   Options options;
   int status = parse_options(argc, argv, &options);

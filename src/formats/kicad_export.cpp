@@ -179,6 +179,14 @@ std::string shown(const std::string& text) {
 
 }  // namespace
 
+// The escaped text with its escapes taken away: the same UTF-8 rule, unquoted.
+std::string kicad_utf8_text(const std::string& text) {
+  const std::string escaped = sexpr_escaped(text);
+  std::string out;
+  for (size_t i = 0; i < escaped.size(); ++i) out += escaped[i] == '\\' && i + 1 < escaped.size() ? escaped[++i] : escaped[i];
+  return out;
+}
+
 std::string kicad_quoted(const std::string& text) { return sexpr_escaped(text); }
 
 std::vector<KicadNet> kicad_nets(const std::vector<KicadComponent>& components,

@@ -59,6 +59,9 @@ std::string format_kicad_footprint(const std::string& name, const std::string& d
 // The text between quotes as KiCad reads it: quote and backslash escaped,
 // control characters as blanks, bytes that are not UTF-8 taken as Latin-1.
 std::string kicad_quoted(const std::string& text);
+// The same text unquoted: UTF-8 kept, other bytes as Latin-1, control
+// characters as blanks (the bill of materials shares the rule).
+std::string kicad_utf8_text(const std::string& text);
 
 // The project's name made from the schematic's name (its base name without
 // the extension), for every file name and every reference to one: what is

@@ -188,13 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedWords{"TwoSchematics", {"a.sch", "b.sch"},
                      "velmora: the editor opens one schematic, but 'a.sch' and 'b.sch' were given (the conversions "
-                     "are export-dxf, export-netlist, export-kicad, render and print)"},
+                     "are export-dxf, export-netlist, export-kicad, export-bom, render and print)"},
         RefusedWords{"AMistypedConversion", {"exprot-dxf", "a.sch", "a.dxf"},
                      "velmora: the editor opens one schematic, but 'exprot-dxf' and 'a.sch' were given (the "
-                     "conversions are export-dxf, export-netlist, export-kicad, render and print)"},
+                     "conversions are export-dxf, export-netlist, export-kicad, export-bom, render and print)"},
         RefusedWords{"TwoNamesAfterTheEnd", {"--", "-a.sch", "a.sch"},
                      "velmora: the editor opens one schematic, but '-a.sch' and 'a.sch' were given (the conversions "
-                     "are export-dxf, export-netlist, export-kicad, render and print)"},
+                     "are export-dxf, export-netlist, export-kicad, export-bom, render and print)"},
         RefusedWords{"AShortUnknownOption", {"-v"}, "velmora: unknown option '-v'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
