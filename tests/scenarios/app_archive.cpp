@@ -160,7 +160,11 @@ TEST(Archive, TheLibraryServesDrawingsWithNoPartsOfTheirOwn) {
   // Only what --to asked for.
   EXPECT_FALSE(file_exists(dir.file("out/x/ALONE/ALONE.pdf")));
   EXPECT_FALSE(file_exists(dir.file("out/x/ALONE/ALONE.dxf")));
-  EXPECT_TRUE(drawing_in(report_of(dir.file("out")), "x/ALONE")["warnings"].empty());
+  // Every part found: the only notes are the example's references numbered for KiCad.
+  for (const json& warning : drawing_in(report_of(dir.file("out")), "x/ALONE")["warnings"])
+    EXPECT_NE(warning.get<std::string>().find("KiCad takes a reference that does not end in a digit"),
+              std::string::npos)
+        << warning;
 }
 
 // The definition files' folder in another letter case is found as the single
