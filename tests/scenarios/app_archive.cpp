@@ -161,7 +161,8 @@ TEST(Archive, TheLibraryServesDrawingsWithNoPartsOfTheirOwn) {
   EXPECT_FALSE(file_exists(dir.file("out/x/ALONE/ALONE.pdf")));
   EXPECT_FALSE(file_exists(dir.file("out/x/ALONE/ALONE.dxf")));
   // Every part found: the only notes are the example's references numbered for KiCad.
-  for (const json& warning : drawing_in(report_of(dir.file("out")), "x/ALONE")["warnings"])
+  const json report = report_of(dir.file("out"));
+  for (const json& warning : drawing_in(report, "x/ALONE")["warnings"])
     EXPECT_NE(warning.get<std::string>().find("KiCad takes a reference that does not end in a digit"),
               std::string::npos)
         << warning;
