@@ -1,7 +1,9 @@
 // Writing and reading the schematic file of a full drawing, and its DXF
 // export. The reader is meant to take at least 100 MB/s from memory.
 #include <benchmark/benchmark.h>
-
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -320,6 +322,51 @@ void BM_NetlistInMemory(benchmark::State& state) {
   clear_store();
 }
 BENCHMARK(BM_NetlistInMemory)->Unit(benchmark::kMillisecond);
+
+// The two as a user runs them: the program started on the schematic file,
+// reading it, writing the files and ending. The mended places' warnings go
+// nowhere, as a user's terminal would only show them.
+bool run_quietly(const std::vector<std::string>& words, const std::string& dir) {
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  pid_t pid;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (rc != 0) return false;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void conversion_command(benchmark::State& state, const char* word, const char* output) {
+  std::string file;
+  if (!full_drawing_in_store(state) || !full_file(state, &file)) return;
+  clear_store();
+  const std::string dir = kicad_bench_dir();
+  if (!os_write_file_replacing((dir + "/FULL.SCH").c_str(), file)) {
+    state.SkipWithError("the full drawing could not be written");
+    return;
+  }
+  for (auto _ : state)
+    if (!run_quietly({VELMORA_BINARY, word, "FULL.SCH", output}, dir)) {
+      state.SkipWithError("the conversion failed");
+      break;
+    }
+}
+
+void BM_KicadExportCommand(benchmark::State& state) { conversion_command(state, "export-kicad", "FULLCMD"); }
+BENCHMARK(BM_KicadExportCommand)->Unit(benchmark::kMillisecond);
+void BM_NetlistExportCommand(benchmark::State& state) { conversion_command(state, "export-netlist", "FULLCMD.NLT"); }
+BENCHMARK(BM_NetlistExportCommand)->Unit(benchmark::kMillisecond);
+
+const bool kicad_command_ratio = bench_ratio({"velmora export-kicad against velmora export-netlist, each run whole",
+                                              "BM_KicadExportCommand", "BM_NetlistExportCommand", false, 10});
 
 const bool kicad_memory_ratio = bench_ratio({"KiCad project with its schematic against the netlist, made in memory",
                                              "BM_KicadProjectInMemory", "BM_NetlistInMemory", false, 10});
