@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/os/os.h"
+
 namespace {
 
 std::string resolved(const std::string& path) {
@@ -23,20 +25,12 @@ std::string resolved(const std::string& path) {
   return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 bool is_schematic_name(const std::string& name) {
   return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".sch") == 0;
 }
 
 // The file name without its extension, as the single conversions name their outputs.
-std::string name_of(const std::string& file_name) {
-  const size_t dot = file_name.rfind('.');
-  return dot != std::string::npos && dot > 0 ? file_name.substr(0, dot) : file_name;
-}
+std::string name_of(const std::string& file_name) { return os_base_name_without_extension(file_name); }
 
 bool is_folder(const std::string& path) {
   struct stat st;
@@ -61,9 +55,9 @@ bool entries_of(const std::string& folder, std::vector<std::string>* names) {
 // The folder's definition files' folder (defiles in any letter case, the
 // exact name first, as the single conversions look for it), or "".
 std::string defiles_in(const std::string& folder, const std::vector<std::string>& names) {
-  if (is_folder(joined(folder, "defiles"))) return joined(folder, "defiles");
+  if (is_folder(os_path_in(folder, "defiles"))) return os_path_in(folder, "defiles");
   for (const std::string& name : names)
-    if (strcasecmp(name.c_str(), "defiles") == 0 && is_folder(joined(folder, name))) return joined(folder, name);
+    if (strcasecmp(name.c_str(), "defiles") == 0 && is_folder(os_path_in(folder, name))) return os_path_in(folder, name);
   return "";
 }
 
@@ -84,7 +78,7 @@ void add_drawing(Walk* walk, const std::string& path, const std::string& folder,
   d.folder = folder;
   d.name = name_of(file_name);
   d.defiles = defiles.empty() ? walk->library_defiles : defiles;
-  d.output = joined(folder, d.name);
+  d.output = os_path_in(folder, d.name);
   walk->found->drawings.push_back(d);
 }
 
@@ -98,7 +92,7 @@ void walk_folder(Walk* walk, const std::string& path, const std::string& folder,
   const std::string own = defiles_in(path, names);
   if (!own.empty()) defiles = own;
   for (const std::string& name : names) {
-    const std::string entry = joined(path, name);
+    const std::string entry = os_path_in(path, name);
     struct stat link_st, st;
     if (lstat(entry.c_str(), &link_st) != 0) continue;
     if (S_ISLNK(link_st.st_mode)) {
@@ -119,7 +113,7 @@ void walk_folder(Walk* walk, const std::string& path, const std::string& folder,
     if (S_ISDIR(st.st_mode)) {
       // A folder reached twice (through a link inside the source) is searched once.
       if (!walk->visited.insert({st.st_dev, st.st_ino}).second) continue;
-      walk_folder(walk, entry, joined(folder, name), defiles);
+      walk_folder(walk, entry, os_path_in(folder, name), defiles);
     } else if (S_ISREG(st.st_mode) && is_schematic_name(name)) {
       add_drawing(walk, entry, folder, name, defiles);
     } else if (is_schematic_name(name)) {
@@ -199,7 +193,7 @@ std::string archive_absolute(const std::string& path) {
   std::string absolute = path;
   if (absolute.empty() || absolute[0] != '/') {
     char cwd[PATH_MAX];
-    absolute = joined(getcwd(cwd, sizeof cwd) ? cwd : ".", path);
+    absolute = os_path_in(getcwd(cwd, sizeof cwd) ? cwd : ".", path);
   }
   // The longest beginning that exists, resolved, then the rest.
   std::string head = absolute, tail;
@@ -213,10 +207,9 @@ std::string archive_absolute(const std::string& path) {
         if (end == std::string::npos) end = tail.size();
         const std::string part = tail.substr(start, end - start);
         if (part == "..") {
-          const size_t cut = out.rfind('/');
-          out = cut == 0 ? "/" : out.substr(0, cut);
+          out = os_folder_of(out);
         } else if (!part.empty() && part != ".") {
-          out = joined(out, part);
+          out = os_path_in(out, part);
         }
         start = end + 1;
       }
@@ -266,15 +259,12 @@ bool find_archive_drawings(const std::vector<std::string>& sources, const std::s
     } else if (S_ISREG(st.st_mode)) {
       // The file as named (a link keeps its own name, as a single
       // conversion of it would), in its folder resolved.
-      const size_t cut = source.rfind('/');
-      const std::string given = cut == std::string::npos ? source : source.substr(cut + 1);
-      const std::string folder = cut == std::string::npos ? std::string(".")
-                                 : cut == 0               ? std::string("/")
-                                                          : source.substr(0, cut);
+      const std::string given = os_base_name(source);
+      const std::string folder = os_folder_of(source);
       std::vector<std::string> names;
       entries_of(folder, &names);
       Walk walk{resolved(folder), folder, library_defiles, {}, found};
-      add_drawing(&walk, joined(folder, given), "", given, defiles_in(folder, names));
+      add_drawing(&walk, os_path_in(folder, given), "", given, defiles_in(folder, names));
     } else {
       *error = "the source " + source + " is neither a file nor a folder";
       return false;

@@ -17,6 +17,7 @@
 #include "formats/kicad_text.h"
 #include "formats/schematic_connectivity.h"
 #include "formats/sexpr_writer.h"
+#include "platform/os/os.h"
 #include "store/store.h"
 #include "view/view_state.h"
 
@@ -628,9 +629,7 @@ TextPlace text_place(const Builder& b, float ox, float oy, const TextEntity& t) 
 }
 
 std::string symbol_stem(const SchematicPart* part) {
-  std::string stem = part ? drawing_store.slots[part->slot].definition_file : "GRAPHIC";
-  const size_t dot = stem.rfind('.');
-  if (dot != std::string::npos && dot > 0) stem.erase(dot);
+  std::string stem = part ? os_base_name_without_extension(drawing_store.slots[part->slot].definition_file) : "GRAPHIC";
   for (char& c : stem)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) c = '_';
   std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });

@@ -32,7 +32,10 @@ void os_split_path(const std::string& path, std::string* dir, std::string* base)
   }
 }
 
-std::string os_path_in(const std::string& dir, const std::string& name) { return dir + OS_SEPARATOR + name; }
+std::string os_path_in(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == OS_SEPARATOR ? dir + name : dir + OS_SEPARATOR + name;
+}
 
 std::string os_folder_of(const std::string& path) {
   const size_t slash = path.rfind(OS_SEPARATOR);

@@ -14,7 +14,7 @@ constexpr char OS_SEPARATOR = '/';
 // place that knows how.
 // dir keeps its separator ("a/b/" and "c", "/" and "c"); "" when the path has none.
 void os_split_path(const std::string& path, std::string* dir, std::string* base);
-// dir and name joined by one separator.
+// dir and name joined by one separator (name alone for an empty dir).
 std::string os_path_in(const std::string& dir, const std::string& name);
 // The folder holding path: "." for a bare name, "/" for one in the root.
 std::string os_folder_of(const std::string& path);

@@ -572,7 +572,9 @@ TEST(OsPaths, EveryPartOfAPath) {
     EXPECT_EQ(os_base_name_without_extension(c.path), c.without_extension) << c.path;
   }
   EXPECT_EQ(os_path_in("defiles", "AXIAL2.DEF"), "defiles/AXIAL2.DEF");
-  EXPECT_EQ(os_path_in(os_folder_of("/amp.sch"), "x"), "//x");
+  EXPECT_EQ(os_path_in(os_folder_of("/amp.sch"), "x"), "/x");
+  EXPECT_EQ(os_path_in("lib/", "x"), "lib/x");
+  EXPECT_EQ(os_path_in("", "x"), "x");
 }
 
 TEST(OsTerminalText, ControlBytesAreShownNotObeyed) {
