@@ -584,6 +584,15 @@ LibraryPoint library_grid_point(GridPoint anchor, GridPoint g) {
   return {grid_length(g.x - anchor.x), grid_length(anchor.y - g.y)};
 }
 
+// A line's dot at an end, as the screen fills it: about the size of
+// KiCad's own junction dot.
+constexpr SexprLength LINE_DOT_RADIUS = 4572;  // 0.018 inch
+
+void add_line_dots(const Builder& b, GridPoint anchor, float ox, float oy, const LineEntity& l, LibrarySymbol* s) {
+  if (l.flags & DOT_AT_START) s->circles.push_back({library_point(b, anchor, ox + l.x1, oy + l.y1), LINE_DOT_RADIUS, true});
+  if (l.flags & DOT_AT_END) s->circles.push_back({library_point(b, anchor, ox + l.x2, oy + l.y2), LINE_DOT_RADIUS, true});
+}
+
 // An arc as the drawing draws it: counter-clockwise on the screen from its
 // start to its end.
 void add_arc(const Builder& b, GridPoint anchor, float ox, float oy, const ArcEntity& a, LibrarySymbol* s) {
@@ -829,10 +838,12 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     while (!prefix.empty() && std::isdigit(static_cast<unsigned char>(prefix.back()))) prefix.pop_back();
     s.reference_prefix = out_of_netlist ? "#" : prefix.empty() ? "U" : prefix;
     const float ox = slot.x1, oy = slot.y1;
-    for (const LineEntity* l = slot.lines.head; l; l = l->next)
+    for (const LineEntity* l = slot.lines.head; l; l = l->next) {
       if (l->x1 != l->x2 || l->y1 != l->y2)
         s.lines.push_back({library_point(b, p.anchor, ox + l->x1, oy + l->y1),
                            library_point(b, p.anchor, ox + l->x2, oy + l->y2)});
+      add_line_dots(b, p.anchor, ox, oy, *l, &s);
+    }
     for (const ArcEntity* a = slot.arcs.head; a; a = a->next) add_arc(b, p.anchor, ox, oy, *a, &s);
     Instance inst{0, p.anchor, part.reference, kicad_text(slot.name), part.footprint, {}, out_of_netlist, {}, uuid(UUID_SYMBOL, part.slot), part.slot};
     inst.reference_field = {grid_length(p.anchor.x), grid_length(p.anchor.y), false, true, FIELD_SIZE};
@@ -876,6 +887,28 @@ void build_kicad_schematic(const SchematicDesign& design, KicadSchematic* out, s
     inst.reference_field = {grid_length(anchor.x), grid_length(anchor.y), false, true, FIELD_SIZE};
     instances.push_back(inst);
   }
+  // The dots at the ends of the free drawing's lines and of the wires, each
+  // a graphic symbol too: a junction on the sheet would connect what the
+  // drawing does not.
+  auto add_dot_symbols = [&](const LineEntity* lines, float ox, float oy) {
+    for (const LineEntity* l = lines; l; l = l->next)
+      for (int end = 0; end < 2; ++end) {
+        if (!(l->flags & (end == 0 ? DOT_AT_START : DOT_AT_END))) continue;
+        ++arc_number;
+        const float x = ox + (end == 0 ? l->x1 : l->x2), y = oy + (end == 0 ? l->y1 : l->y2);
+        const GridPoint anchor = b.grid_point(x, y);
+        LibrarySymbol s;
+        s.reference_prefix = "#G";
+        s.graphic = true;
+        s.circles.push_back({library_point(b, anchor, x, y), LINE_DOT_RADIUS, true});
+        Instance inst{library.add(s, "GRAPHIC"), anchor, "#G" + std::to_string(arc_number), "", "", {}, true, {},
+                      uuid(UUID_GRAPHIC, arc_number), 0};
+        inst.reference_field = {grid_length(anchor.x), grid_length(anchor.y), false, true, FIELD_SIZE};
+        instances.push_back(inst);
+      }
+  };
+  add_dot_symbols(free_drawing.lines.head, free_drawing.x1, free_drawing.y1);
+  for (int c = 1; c <= drawing_store.connection_count; ++c) add_dot_symbols(drawing_store.connections[c].wires.head, 0, 0);
   for (Instance& inst : instances)
     if (inst.value.empty()) inst.value = library.names[inst.symbol];
 

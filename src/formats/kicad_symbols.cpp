@@ -6,7 +6,7 @@ namespace {
 
 constexpr SexprLength FIELD_SIZE = 12700;  // 1.27 mm
 
-void write_stroke_lists(SexprWriter* w) {
+void write_stroke_lists(SexprWriter* w, bool filled) {
   sexpr_open(w, "stroke");
   sexpr_open(w, "width");
   sexpr_int(w, 0);
@@ -17,16 +17,16 @@ void write_stroke_lists(SexprWriter* w) {
   sexpr_close(w);
   sexpr_close(w);
   sexpr_open(w, "fill");
-  sexpr_atom_list(w, "type", "none");
+  sexpr_atom_list(w, "type", filled ? "outline" : "none");
   sexpr_close(w);
 }
 
 // Every line, arc and circle has the same stroke and fill: made once a
 // symbol and spliced in.
-std::string stroke_lists() {
+std::string stroke_lists(bool filled = false) {
   SexprWriter once;
   once.depth = 1;
-  write_stroke_lists(&once);
+  write_stroke_lists(&once, filled);
   return once.out;
 }
 
@@ -88,6 +88,7 @@ std::string library_symbol_key(const LibrarySymbol& s) {
     num(c.centre.x);
     num(c.centre.y);
     num(c.radius);
+    num(c.filled);
   }
   num(static_cast<long long>(s.texts.size()));
   for (const LibraryText& t : s.texts) {
@@ -119,6 +120,7 @@ std::string library_symbol_body(const LibrarySymbol& s, const std::string& name)
   body.depth = 3;  // kicad_sch, lib_symbols, symbol
   SexprWriter* w = &body;
   const std::string stroke = stroke_lists();
+  const std::string filled_stroke = s.circles.empty() ? std::string() : stroke_lists(true);
   if (!s.pin_numbers_shown) {
     sexpr_open(w, "pin_numbers");
     sexpr_atom(w, "hide");
@@ -158,7 +160,7 @@ std::string library_symbol_body(const LibrarySymbol& s, const std::string& name)
     sexpr_open(w, "radius");
     sexpr_mm(w, c.radius);
     sexpr_close(w);
-    sexpr_splice(w, stroke);
+    sexpr_splice(w, c.filled ? filled_stroke : stroke);
     sexpr_close(w);
   }
   for (const LibraryText& t : s.texts) {

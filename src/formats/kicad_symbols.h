@@ -20,6 +20,7 @@ struct LibraryArc {
 struct LibraryCircle {
   LibraryPoint centre;
   SexprLength radius;
+  bool filled = false;  // a line's dot at its end
 };
 struct LibraryText {
   std::string text;  // KiCad text

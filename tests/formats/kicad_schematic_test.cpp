@@ -350,6 +350,37 @@ TEST_F(KicadSchematicTexts, HostileNamesComeThroughEscapedAndOverbarred) {
   EXPECT_NE(std::find(r.references.begin(), r.references.end(), "#G2"), r.references.end());
 }
 
+// The dots the screen fills at the ends of lines and wires are filled
+// circles where the drawing has them: in the component's symbol, or a
+// graphic symbol of its own on the sheet, which connects nothing.
+TEST_F(KicadSchematicTexts, LineDotsAreFilledCirclesAtTheirPlaces) {
+  place_component(1, "r", "R1", 2, 1, 1, 1);
+  add_line_entity(1, 0, 0, 1, 0, DOT_AT_END);
+  add_line_entity(0, 2, 2, 3, 2, DOT_AT_START);
+  add_connection(1, "R1", 1, "R1", 2);
+  add_wire_segment(1, 1, 3, 2, 3, DOT_AT_START | DOT_AT_END);
+  KicadProject project;
+  std::vector<std::string> warnings;
+  build_kicad_project(design_from_store(), "D", "D.SCH", "none", &project, &warnings);
+  const std::string& sch = file_named(project, "D.kicad_sch")->contents;
+  const std::string& sym = file_named(project, "D.kicad_sym")->contents;
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string filled = "(radius 0.4572) (stroke (width 0) (type default) (color 0 0 0 0)) (fill (type outline))";
+  // One in the component's symbol, one in the graphic dot symbol, each in
+  // the library and in the schematic's copy.
+  EXPECT_EQ(count(sym, filled), 2u) << sym;
+  EXPECT_EQ(count(sch, filled), 2u);
+  EXPECT_NE(sch.find("(reference \"#G3\")"), std::string::npos);  // the free line's dot and the wire's two
+  EXPECT_EQ(sch.find("(reference \"#G4\")"), std::string::npos);
+  // The dots join nothing: the nets are still the board's.
+  const ReadSchematic r = read_schematic(sch);
+  EXPECT_EQ(words(nets_of(r)), words(board_nets(file_named(project, "D.net")->contents)));
+}
+
 // Numbers of a damaged file far beyond any sheet are held, not overflowed.
 TEST_F(KicadSchematicTexts, FarAwayEntitiesAreHeld) {
   place_component(1, "r", "R1", 2, 1, 0, 0);
