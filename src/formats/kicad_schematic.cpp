@@ -339,23 +339,19 @@ struct Builder {
   // A free grid point around the outline for the pin: where a line of the
   // picture ends on the outline (a lead), else the first along it.
   void place_on_outline(Part* p, Pin* pin, std::unordered_set<uint64_t>* taken) {
+    auto take = [&](GridPoint g) {
+      if (taken->count(point_key(g)) || p->blocked.count(g)) return false;
+      pin->at = g;
+      pin->placed = true;
+      pin->movable = true;
+      taken->insert(point_key(g));
+      return true;
+    };
     for (GridPoint g : p->leads)
-      if (!taken->count(point_key(g)) && !p->blocked.count(g)) {
-        pin->at = g;
-        pin->placed = true;
-        pin->movable = true;
-        taken->insert(point_key(g));
-        return;
-      }
+      if (take(g)) return;
     for (long long out = 0;; ++out)
       for (GridPoint g : ring(p->outline, out))
-        if (!taken->count(point_key(g)) && !p->blocked.count(g)) {
-          pin->at = g;
-          pin->placed = true;
-          pin->movable = true;
-          taken->insert(point_key(g));
-          return;
-        }
+        if (take(g)) return;
   }
 
   void place_free_pins() {

@@ -20,6 +20,10 @@ import sys
 import tempfile
 import time
 
+# The board check's reader of the files as written, and its drawings.
+from check_kicad import children, sexpr
+import check_kicad
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCREEN = (1600, 1000)
 
@@ -33,26 +37,6 @@ INSPECT_MENU = (210, 11)
 ERC_ENTRY = (288, 37)
 RUN_ERC_BUTTON = (952, 538)
 SAVE_REPORT_BUTTON = (952, 484)
-
-
-def sexpr(text):
-    tokens = re.findall(r'\(|\)|"(?:[^"\\]|\\.)*"|[^\s()]+', text)
-    stack = [[]]
-    for t in tokens:
-        if t == "(":
-            stack.append([])
-        elif t == ")":
-            done = stack.pop()
-            stack[-1].append(done)
-        elif t.startswith('"'):
-            stack[-1].append(re.sub(r"\\(.)", r"\1", t[1:-1]))
-        else:
-            stack[-1].append(t)
-    return stack[0][0]
-
-
-def children(node, token):
-    return [c for c in node[1:] if isinstance(c, list) and c and c[0] == token]
 
 
 def net_pin_sets(path):
@@ -202,8 +186,6 @@ def main():
             os.path.join(cases, n) for n in os.listdir(cases) if n.endswith(".SCH"))
         # And the board check's drawings: every starter part, odd names, a
         # name that is a variable.
-        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-        import check_kicad
         schematics += [check_kicad.starter_parts_schematic(work), check_kicad.odd_names_schematic(work),
                        check_kicad.variable_name_schematic(work)]
     screen = Screen(work)
